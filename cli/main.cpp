@@ -1,0 +1,40 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandRegistry.h"
+
+namespace cli {
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
+    return commands;
+}
+}  // namespace cli
+
+namespace {
+
+void PrintHelp() {
+    std::printf("zorvani-cli: probe, cut and join media files from a terminal.\n\nCommands:\n");
+    auto commands = cli::Commands();
+    std::sort(commands.begin(), commands.end(),
+              [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
+    for (const auto& c : commands) std::printf("  zorvani-cli %-50s %s\n", c.usage.c_str(), c.summary.c_str());
+    std::printf("  zorvani-cli %-50s %s\n", "--help", "show this list");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp();
+        return args.empty() ? 2 : 0;
+    }
+    for (const auto& command : cli::Commands()) {
+        if (command.name == args[0]) return command.run({args.begin() + 1, args.end()});
+    }
+    std::fprintf(stderr, "zorvani-cli: unknown command '%s'\n\n", args[0].c_str());
+    PrintHelp();
+    return 2;
+}

@@ -1,0 +1,99 @@
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+extern char** environ;
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvani-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) != nullptr) m_path = buffer.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int pipeFds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output != nullptr) {
+        if (pipe(pipeFds) != 0) return -1;
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (output != nullptr) {
+        close(pipeFds[1]);
+        if (rc == 0) {
+            char chunk[4096];
+            ssize_t n;
+            while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output->append(chunk, size_t(n));
+        }
+        close(pipeFds[0]);
+    }
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RunFfmpeg(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string output;
+    return RunProgram(argv, &output) == 0;
+}
+
+bool MakeTone(const std::string& path, const ToneSpec& spec) {
+    std::vector<std::string> args = {
+        "-f", "lavfi", "-i",
+        "sine=frequency=" + std::to_string(spec.frequency) +
+            ":sample_rate=" + std::to_string(spec.sampleRate) +
+            ":duration=" + std::to_string(spec.seconds),
+        "-ac", std::to_string(spec.channels)};
+    args.insert(args.end(), spec.extraOutputArgs.begin(), spec.extraOutputArgs.end());
+    args.push_back(path);
+    return RunFfmpeg(args);
+}
+
+std::string FfprobeValue(const std::string& path, const std::string& entry) {
+    std::string output;
+    RunProgram({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=nw=1:nk=1", path},
+               &output);
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+std::string SourcePath(const std::string& relative) {
+    const char* root = std::getenv("ZORVANI_SOURCE_DIR");
+    return (std::filesystem::path(root ? root : ".") / relative).string();
+}
+
+}  // namespace testsupport
