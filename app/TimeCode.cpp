@@ -29,7 +29,8 @@ int32_t LeadingNumber(const std::string& text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (value < std::numeric_limits<int64_t>::max() / 10 - 10) value = value * 10 + (text[i] - '0');
+        if (value < std::numeric_limits<int64_t>::max() / 10 - 10)
+            value = value * 10 + (text[i] - '0');
     }
     if (negative) value = -value;
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
@@ -55,7 +56,8 @@ std::string FormatTimeCode(int32_t ms) {
 
 int32_t ParseTimeCode(const std::string& text) {
     const size_t firstColon = text.find(':');
-    const int32_t hours = firstColon == std::string::npos ? 0 : LeadingNumber(text.substr(0, firstColon));
+    const int32_t hours =
+        firstColon == std::string::npos ? 0 : LeadingNumber(text.substr(0, firstColon));
 
     // Minutes are read from the few characters after the first colon; this is
     // only right for two-digit hours, which is what the window always writes.
@@ -74,7 +76,8 @@ int32_t ParseTimeCode(const std::string& text) {
     const size_t dot = text.find('.');
     const int32_t millis = LeadingNumber(dot == std::string::npos ? text : text.substr(dot + 1));
 
-    const int32_t totalSeconds = WrapAdd(WrapAdd(WrapMul(hours, 3600), WrapMul(minutes, 60)), seconds);
+    const int32_t totalSeconds =
+        WrapAdd(WrapAdd(WrapMul(hours, 3600), WrapMul(minutes, 60)), seconds);
     return WrapAdd(WrapMul(totalSeconds, 1000), millis);
 }
 

@@ -19,7 +19,8 @@ struct Command {
 std::vector<Command>& Commands();
 
 struct CommandRegistration {
-    CommandRegistration(std::string name, std::string usage, std::string summary, CommandFunction run) {
+    CommandRegistration(std::string name, std::string usage, std::string summary,
+                        CommandFunction run) {
         Commands().push_back({std::move(name), std::move(usage), std::move(summary), run});
     }
 };

@@ -19,7 +19,8 @@ void PrintHelp() {
     auto commands = cli::Commands();
     std::sort(commands.begin(), commands.end(),
               [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
-    for (const auto& c : commands) std::printf("  zorvani-cli %-50s %s\n", c.usage.c_str(), c.summary.c_str());
+    for (const auto& c : commands)
+        std::printf("  zorvani-cli %-50s %s\n", c.usage.c_str(), c.summary.c_str());
     std::printf("  zorvani-cli %-50s %s\n", "--help", "show this list");
 }
 

@@ -39,13 +39,27 @@ void AppendFrame(const AVFrame* frame, int channels, std::vector<float>& out) {
             const uint8_t* base = planar ? frame->extended_data[c] : frame->extended_data[0];
             float v = 0.0f;
             switch (av_get_packed_sample_fmt(AVSampleFormat(frame->format))) {
-                case AV_SAMPLE_FMT_U8: v = (base[index] - 128) / 128.0f; break;
-                case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(base)[index] / 32768.0f; break;
-                case AV_SAMPLE_FMT_S32: v = reinterpret_cast<const int32_t*>(base)[index] / 2147483648.0f; break;
-                case AV_SAMPLE_FMT_S64: v = float(reinterpret_cast<const int64_t*>(base)[index] / 9223372036854775808.0); break;
-                case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(base)[index]; break;
-                case AV_SAMPLE_FMT_DBL: v = float(reinterpret_cast<const double*>(base)[index]); break;
-                default: break;
+                case AV_SAMPLE_FMT_U8:
+                    v = (base[index] - 128) / 128.0f;
+                    break;
+                case AV_SAMPLE_FMT_S16:
+                    v = reinterpret_cast<const int16_t*>(base)[index] / 32768.0f;
+                    break;
+                case AV_SAMPLE_FMT_S32:
+                    v = reinterpret_cast<const int32_t*>(base)[index] / 2147483648.0f;
+                    break;
+                case AV_SAMPLE_FMT_S64:
+                    v = float(reinterpret_cast<const int64_t*>(base)[index] /
+                              9223372036854775808.0);
+                    break;
+                case AV_SAMPLE_FMT_FLT:
+                    v = reinterpret_cast<const float*>(base)[index];
+                    break;
+                case AV_SAMPLE_FMT_DBL:
+                    v = float(reinterpret_cast<const double*>(base)[index]);
+                    break;
+                default:
+                    break;
             }
             out.push_back(v);
         }
@@ -108,7 +122,8 @@ DecodedAudio DecodeAudioFile(const std::string& path) {
 double EstimateFrequency(const DecodedAudio& audio, double startSecond, double lengthSeconds) {
     if (audio.channels <= 0 || audio.sampleRate <= 0) return 0.0;
     const int64_t begin = std::max<int64_t>(0, int64_t(startSecond * audio.sampleRate));
-    const int64_t end = std::min<int64_t>(audio.frames(), begin + int64_t(lengthSeconds * audio.sampleRate));
+    const int64_t end =
+        std::min<int64_t>(audio.frames(), begin + int64_t(lengthSeconds * audio.sampleRate));
     if (end - begin < 2) return 0.0;
     int64_t crossings = 0, first = -1, last = -1;
     for (int64_t i = begin + 1; i < end; ++i) {
@@ -128,12 +143,14 @@ double LongestNearSilence(const DecodedAudio& audio, double startSecond, double 
                           float threshold) {
     if (audio.channels <= 0 || audio.sampleRate <= 0) return 0.0;
     const int64_t begin = std::max<int64_t>(0, int64_t(startSecond * audio.sampleRate));
-    const int64_t end = std::min<int64_t>(audio.frames(), begin + int64_t(lengthSeconds * audio.sampleRate));
+    const int64_t end =
+        std::min<int64_t>(audio.frames(), begin + int64_t(lengthSeconds * audio.sampleRate));
     int64_t longest = 0, run = 0;
     for (int64_t i = begin; i < end; ++i) {
         bool quiet = true;
         for (int c = 0; c < audio.channels; ++c)
-            if (std::fabs(audio.samples[size_t(i * audio.channels + c)]) >= threshold) quiet = false;
+            if (std::fabs(audio.samples[size_t(i * audio.channels + c)]) >= threshold)
+                quiet = false;
         run = quiet ? run + 1 : 0;
         longest = std::max(longest, run);
     }

@@ -51,7 +51,8 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
         if (rc == 0) {
             char chunk[4096];
             ssize_t n;
-            while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0) output->append(chunk, size_t(n));
+            while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0)
+                output->append(chunk, size_t(n));
         }
         close(pipeFds[0]);
     }
@@ -64,19 +65,22 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
 }
 
 bool RunFfmpeg(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-loglevel",
+                                     "error",  "-nostdin",     "-y"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
     return RunProgram(argv, &output) == 0;
 }
 
 bool MakeTone(const std::string& path, const ToneSpec& spec) {
-    std::vector<std::string> args = {
-        "-f", "lavfi", "-i",
-        "sine=frequency=" + std::to_string(spec.frequency) +
-            ":sample_rate=" + std::to_string(spec.sampleRate) +
-            ":duration=" + std::to_string(spec.seconds),
-        "-ac", std::to_string(spec.channels)};
+    std::vector<std::string> args = {"-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=" + std::to_string(spec.frequency) +
+                                         ":sample_rate=" + std::to_string(spec.sampleRate) +
+                                         ":duration=" + std::to_string(spec.seconds),
+                                     "-ac",
+                                     std::to_string(spec.channels)};
     args.insert(args.end(), spec.extraOutputArgs.begin(), spec.extraOutputArgs.end());
     args.push_back(path);
     return RunFfmpeg(args);
@@ -86,7 +90,8 @@ std::string FfprobeValue(const std::string& path, const std::string& entry) {
     std::string output;
     RunProgram({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=nw=1:nk=1", path},
                &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r' || output.back() == ' '))
+    while (!output.empty() &&
+           (output.back() == '\n' || output.back() == '\r' || output.back() == ' '))
         output.pop_back();
     return output;
 }
