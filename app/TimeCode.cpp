@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
-
-// At least two digits, zero-padded; hours may grow past two.
-std::string TwoDigits(int32_t value) {
-    return (value <= 9 ? "0" : "") + std::to_string(value);
-}
-
-std::string ThreeDigits(int32_t value) {
-    if (value == 0) return "000";
-    if (value < 10) return "00" + std::to_string(value);
-    if (value < 100) return "0" + std::to_string(value);
-    return std::to_string(value);
-}
 
 // The C library's atoi rule (leading blanks, optional sign, digits up to the
 // first other character, 0 without digits), without its undefined behaviour
@@ -50,8 +39,12 @@ std::string FormatTimeCode(int32_t ms) {
     const int32_t fraction = ms % 1000;
     const int32_t hours = (ms / 1000) / 3600;
     const int32_t rest = ms / 1000 - hours * 3600;
-    return TwoDigits(hours) + ":" + TwoDigits(rest / 60) + ":" + TwoDigits(rest % 60) + "." +
-           ThreeDigits(fraction);
+    // Hours, minutes and seconds take at least two digits (hours may take more),
+    // milliseconds exactly three.
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", int(hours), int(rest / 60),
+                  int(rest % 60), int(fraction));
+    return text;
 }
 
 int32_t ParseTimeCode(const std::string& text) {
