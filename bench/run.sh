@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Times zorvani-cli against the ffmpeg command line doing the same re-encode.
+#
+#   bench/run.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR holds cli/zorvani-cli (a Release build). RUNS (default 5) is the
+# number of timed runs of each side; the two sides alternate run by run so that
+# a change of machine load hits both alike. Inputs are generated once into
+# $BENCH_WORK (default: a fresh folder under /tmp, removed at the end unless
+# BENCH_KEEP=1) and reused when they already exist there.
+#
+# For each case the script prints the median wall time of each side, the median
+# wall-time ratio zorvani-cli / ffmpeg and each side's peak resident memory
+# (GNU time -v), plus the load average before and after, since the figures
+# only mean something on a quiet machine.
+set -euo pipefail
+# Arguments are split on spaces below; nothing here relies on file-name globbing.
+set -f
+
+if (($# < 1)); then
+    echo "usage: $0 BUILD_DIR [RUNS]" >&2
+    exit 2
+fi
+BUILD_DIR="$(cd "$1" && pwd)"
+RUNS="${2:-5}"
+# Length of the inputs in seconds (the 60-minute input is six times this);
+# shorter values only serve to try the script out.
+LEN="${BENCH_SECONDS:-600}"
+CLI="$BUILD_DIR/cli/zorvani-cli"
+GNU_TIME=/usr/bin/time
+
+for tool in "$CLI" "$GNU_TIME" "$(command -v ffmpeg || true)"; do
+    if [[ -z "$tool" || ! -x "$tool" ]]; then
+        echo "missing: ${tool:-ffmpeg} (build zorvani-cli, install ffmpeg and time)" >&2
+        exit 2
+    fi
+done
+
+if [[ -n "${BENCH_WORK:-}" ]]; then
+    WORK="$BENCH_WORK"
+    mkdir -p "$WORK"
+else
+    WORK="$(mktemp -d /tmp/zorvani-bench.XXXXXX)"
+    if [[ "${BENCH_KEEP:-0}" != 1 ]]; then
+        trap 'rm -rf "$WORK"' EXIT
+    fi
+fi
+INPUTS="$WORK/inputs"
+mkdir -p "$INPUTS"
+
+ffmpeg_quiet() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+
+# Programme-like material rather than a pure tone: pink noise under two tones,
+# so the encoder works as hard as it does on music.
+make_source() {  # make_source OUT SECONDS RATE CHANNELS [codec args...]
+    local out="$1" seconds="$2" rate="$3" channels="$4"
+    shift 4
+    [[ -s "$out" ]] && return
+    echo "generating $(basename "$out") (${seconds}s, ${rate} Hz, ${channels} ch)" >&2
+    ffmpeg_quiet \
+        -f lavfi -i "anoisesrc=color=pink:sample_rate=$rate:amplitude=0.15:duration=$seconds" \
+        -f lavfi -i "sine=frequency=440:sample_rate=$rate:duration=$seconds" \
+        -f lavfi -i "sine=frequency=1234:sample_rate=$rate:duration=$seconds" \
+        -filter_complex "[0][1][2]amix=inputs=3:normalize=0,volume=0.6" \
+        -ac "$channels" -ar "$rate" "$@" "$out.part.${out##*.}"
+    mv "$out.part.${out##*.}" "$out"
+}
+
+make_source "$INPUTS/ten.wav" "$LEN" 44100 2
+if [[ ! -s "$INPUTS/ten320.mp3" ]]; then
+    echo "generating ten320.mp3 (320 kbps)" >&2
+    ffmpeg_quiet -i "$INPUTS/ten.wav" -c:a libmp3lame -b:a 320k "$INPUTS/ten320.part.mp3"
+    mv "$INPUTS/ten320.part.mp3" "$INPUTS/ten320.mp3"
+fi
+if [[ ! -s "$INPUTS/sixty320.mp3" ]]; then
+    echo "generating sixty320.mp3 (60 minutes, 320 kbps)" >&2
+    ffmpeg_quiet -stream_loop 5 -i "$INPUTS/ten.wav" -c:a libmp3lame -b:a 320k \
+        "$INPUTS/sixty320.part.mp3"
+    mv "$INPUTS/sixty320.part.mp3" "$INPUTS/sixty320.mp3"
+fi
+# The join's three inputs differ in kind, rate and channels, as a user's would.
+make_source "$INPUTS/join1.wav" "$LEN" 44100 2
+make_source "$INPUTS/join2.mp3" "$LEN" 48000 2 -c:a libmp3lame -b:a 192k
+make_source "$INPUTS/join3.wav" "$LEN" 22050 1
+
+RESULTS="$WORK/results"
+mkdir -p "$RESULTS"
+
+# run_timed LABEL OUTDIR -- command...: runs the command under GNU time, appends
+# "wall_seconds peak_kib" to $RESULTS/LABEL. The output folder is emptied first
+# so every run writes a fresh file under the same name.
+run_timed() {
+    local label="$1" outdir="$2"
+    shift 3
+    rm -rf "$outdir"
+    mkdir -p "$outdir"
+    local tlog="$RESULTS/$label.time"
+    local start end
+    start=$(date +%s.%N)
+    if ! "$GNU_TIME" -v -o "$tlog" "$@" >"$RESULTS/$label.out" 2>&1; then
+        echo "FAILED: $label: $*" >&2
+        cat "$RESULTS/$label.out" >&2
+        exit 1
+    fi
+    end=$(date +%s.%N)
+    local rss
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tlog")
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') $rss" >>"$RESULTS/$label"
+}
+
+median() {  # median of the numbers on standard input
+    sort -g | awk '{v[NR] = $1} END {if (NR == 0) {print "nan"; exit}
+        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# bench_case NAME "zorvani-cli args" "ffmpeg args" (args with @OUT@ standing for
+# the output folder / file)
+bench_case() {
+    local name="$1" zargs="$2" fargs="$3"
+    local zlabel="$name.zorvani" flabel="$name.ffmpeg"
+    rm -f "$RESULTS/$zlabel" "$RESULTS/$flabel"
+    local zout="$WORK/out/$name/zorvani" fout="$WORK/out/$name/ffmpeg"
+    echo "case $name: $RUNS runs each, interleaved" >&2
+    local r
+    for ((r = 1; r <= RUNS; r++)); do
+        # shellcheck disable=SC2086
+        if ((r % 2)); then
+            run_timed "$zlabel" "$zout" -- "$CLI" ${zargs//@OUT@/$zout}
+            run_timed "$flabel" "$fout" -- ffmpeg -nostdin -hide_banner -loglevel error -y \
+                ${fargs//@OUT@/$fout}
+        else
+            run_timed "$flabel" "$fout" -- ffmpeg -nostdin -hide_banner -loglevel error -y \
+                ${fargs//@OUT@/$fout}
+            run_timed "$zlabel" "$zout" -- "$CLI" ${zargs//@OUT@/$zout}
+        fi
+    done
+    local zt ft zm fm
+    zt=$(awk '{print $1}' "$RESULTS/$zlabel" | median)
+    ft=$(awk '{print $1}' "$RESULTS/$flabel" | median)
+    zm=$(awk '{print $2}' "$RESULTS/$zlabel" | median)
+    fm=$(awk '{print $2}' "$RESULTS/$flabel" | median)
+    local pair_ratio
+    pair_ratio=$(paste "$RESULTS/$zlabel" "$RESULTS/$flabel" | awk '{printf "%.4f\n", $1 / $3}' |
+        median)
+    printf '| %-14s | %8.2f s | %8.2f s | %6.3f | %6.3f | %8.1f MiB | %8.1f MiB |\n' \
+        "$name" "$zt" "$ft" "$(awk -v a="$zt" -v b="$ft" 'BEGIN {print a / b}')" "$pair_ratio" \
+        "$(awk -v k="$zm" 'BEGIN {print k / 1024}')" "$(awk -v k="$fm" 'BEGIN {print k / 1024}')" \
+        >>"$RESULTS/table"
+}
+
+rm -f "$RESULTS/table"
+LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Cuts: the middle eight tenths of each input. The ffmpeg side is the command
+# line a user would type for the same re-encode; the MP3 case keeps the
+# source's 320 kbps, the WAV case gets 128 kbps (the cutter's rule).
+timecode() {  # whole seconds -> hh:mm:ss.000
+    printf '%02d:%02d:%02d.000' $(($1 / 3600)) $(($1 / 60 % 60)) $(($1 % 60))
+}
+S=$((LEN / 10))
+E=$((LEN - LEN / 10))
+E60=$((6 * LEN - LEN / 10))
+bench_case cut-wav \
+    "cut $INPUTS/ten.wav --start $(timecode $S) --end $(timecode $E) --out @OUT@" \
+    "-i $INPUTS/ten.wav -ss $S -to $E -c:a libmp3lame -b:a 128k @OUT@/ten.mp3"
+bench_case cut-mp3 \
+    "cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E) --out @OUT@" \
+    "-i $INPUTS/ten320.mp3 -ss $S -to $E -c:a libmp3lame -b:a 320k @OUT@/ten320.mp3"
+# The same kind of cut out of an input six times as long: memory must not grow.
+bench_case cut-mp3-60min \
+    "cut $INPUTS/sixty320.mp3 --start $(timecode $S) --end $(timecode $E60) --out @OUT@" \
+    "-i $INPUTS/sixty320.mp3 -ss $S -to $E60 -c:a libmp3lame -b:a 320k @OUT@/sixty320.mp3"
+# Join: three whole inputs into one 128 kbps 44100 Hz stereo MP3;
+# ffmpeg's concat filter re-encoding to the same settings.
+bench_case join-3x10min \
+    "join $INPUTS/join1.wav $INPUTS/join2.mp3 $INPUTS/join3.wav --out @OUT@ --bitrate 128k --rate 44100 --channels 2" \
+    "-i $INPUTS/join1.wav -i $INPUTS/join2.mp3 -i $INPUTS/join3.wav -filter_complex [0:a][1:a][2:a]concat=n=3:v=0:a=1 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 @OUT@/join1.mp3"
+
+LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+echo "zorvani-cli against ffmpeg $(ffmpeg -version | awk 'NR == 1 {print $3}'), $RUNS runs each, interleaved"
+echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)"
+echo "load average before: $LOAD_BEFORE, after: $LOAD_AFTER"
+echo
+echo "| case           | zorvani-cli | ffmpeg     | ratio of medians | median of run ratios | zorvani-cli peak RSS | ffmpeg peak RSS |"
+echo "|---|---|---|---|---|---|---|"
+cat "$RESULTS/table"
