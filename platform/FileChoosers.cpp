@@ -1,0 +1,89 @@
+#include "FileChoosers.h"
+
+#include <QFileDialog>
+
+namespace platform {
+namespace {
+
+OpenFilesHandler& InstalledFilesHandler() {
+    static OpenFilesHandler handler;
+    return handler;
+}
+
+FolderHandler& InstalledFolderHandler() {
+    static FolderHandler handler;
+    return handler;
+}
+
+// The next queued answer; cancel when none is left.
+template <class T>
+std::optional<T> TakeFront(std::deque<std::optional<T>>& answers) {
+    std::optional<T> answer;
+    if (!answers.empty()) {
+        answer.swap(answers.front());
+        answers.pop_front();
+    }
+    return answer;
+}
+
+}  // namespace
+
+QString ConvertFilterString(const QString& pipeFilter) {
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    // Parts come in pairs; a trailing empty part (the closing "|") or an odd
+    // description without patterns is dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString trimmed = pattern.trimmed();
+            patterns << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+        }
+        if (description.isEmpty() && patterns.isEmpty()) continue;
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QStringList> ChooseOpenFiles(QWidget* owner, const QString& filter,
+                                           const QString& title) {
+    if (InstalledFilesHandler()) return InstalledFilesHandler()({owner, filter, title});
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(owner, title, QString(), ConvertFilterString(filter));
+    if (paths.isEmpty()) return std::nullopt;
+    return paths;
+}
+
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) {
+    if (InstalledFolderHandler()) return InstalledFolderHandler()({owner, title});
+    const QString folder = QFileDialog::getExistingDirectory(owner, title);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder;
+}
+
+void SetOpenFilesHandler(OpenFilesHandler handler) {
+    InstalledFilesHandler() = std::move(handler);
+}
+
+void SetFolderHandler(FolderHandler handler) {
+    InstalledFolderHandler() = std::move(handler);
+}
+
+ChooserAnswers::ChooserAnswers() {
+    SetOpenFilesHandler([this](const OpenFilesRequest& request) -> std::optional<QStringList> {
+        m_fileRequests.push_back(request);
+        return TakeFront(m_files);
+    });
+    SetFolderHandler([this](const FolderRequest& request) -> std::optional<QString> {
+        m_folderRequests.push_back(request);
+        return TakeFront(m_folders);
+    });
+}
+
+ChooserAnswers::~ChooserAnswers() {
+    SetOpenFilesHandler({});
+    SetFolderHandler({});
+}
+
+}  // namespace platform
