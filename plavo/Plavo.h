@@ -1,0 +1,75 @@
+#pragma once
+
+// The preview player: a small C interface over FFmpeg (demux, decode, resample)
+// and an SDL2 audio device. One file is open at a time. Decoding runs on a
+// thread of the library's own; the SDL audio callback only drains a ring of
+// decoded audio and never blocks or calls user code.
+//
+// Every function may be called at any time and from any thread. While no file
+// is open, calls do nothing: setters return -1 and getters store 0 and return
+// -1. Every other result is 0 on success and -1 on failure.
+
+#include <stdint.h>
+#include <wchar.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define PLAVO_API __attribute__((visibility("default")))
+#else
+#define PLAVO_API
+#endif
+
+// Called once each time playback of the open file reaches its end, from the
+// library's own thread, with no library lock held. It may call any Plavo_
+// function, but a window should rather post itself a message and return.
+typedef void (*PlavoEndCallback)(void);
+// Accepted for compatibility; the library never calls it.
+typedef void (*PlavoNotifyCallback)(int32_t value);
+
+// Stores the callbacks (either may be null) and the caller's tag. May be called
+// again to replace them.
+PLAVO_API int32_t Plavo_Initialize(PlavoEndCallback onEnd, PlavoNotifyCallback onNotify,
+                                   const wchar_t* tag);
+
+// Names the file for the next Plavo_Open (converted to UTF-8 inside).
+PLAVO_API int32_t Plavo_SetFileName(const wchar_t* path);
+
+// Closes any open file, then opens the named one paused at its start. Returns
+// -1 when the file cannot be opened, holds no decodable audio, or no audio
+// device can be opened; 0 on success.
+PLAVO_API int32_t Plavo_Open(void);
+
+// `kind`: 1 for a file with audio only, 2 when it also holds a video stream;
+// `channels`: the audio stream's channel count.
+PLAVO_API int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels);
+
+// Plays from the current position; after the end was reached, from the start.
+PLAVO_API int32_t Plavo_Start(void);
+// Holds playback at the current position.
+PLAVO_API int32_t Plavo_Pause(void);
+// Stops playback and rewinds to the start; the file stays open.
+PLAVO_API int32_t Plavo_Stop(void);
+// Releases the file and the audio device.
+PLAVO_API int32_t Plavo_Close(void);
+
+// Position as a fraction 0..1 of the duration.
+PLAVO_API int32_t Plavo_GetPos(float* fraction);
+PLAVO_API int32_t Plavo_SetPos(float fraction);
+
+// Position in seconds.
+PLAVO_API int32_t Plavo_GetCurrentPosition(double* seconds);
+PLAVO_API int32_t Plavo_SetCurrentPosition(double seconds);
+
+// Duration of the open file in seconds.
+PLAVO_API int32_t Plavo_GetDuration(double* seconds);
+
+// Volume 0..65535 (65535 plays the file as it is); kept for later files.
+PLAVO_API int32_t Plavo_GetVolume(int32_t* volume);
+PLAVO_API int32_t Plavo_SetVolume(int32_t volume);
+
+#ifdef __cplusplus
+}
+#endif
