@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace platform {
@@ -18,7 +19,9 @@ QUrl ShellTargetUrl(const QString& target) {
     // A scheme is at least two letters, so that a drive-like "C:" is a path.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     if (scheme.match(target).hasMatch()) return QUrl(target, QUrl::TolerantMode);
-    return QUrl::fromLocalFile(QDir::cleanPath(QDir::fromNativeSeparators(target)));
+    // A relative path is taken from the current folder, as the shell would.
+    const QString path = QDir::fromNativeSeparators(target);
+    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 bool ShellOpen(const QString& target) {

@@ -9,7 +9,8 @@ namespace platform {
 
 // The address the shell is asked to open for a target: an address with a
 // scheme ("https://...", "mailto:...", "file:...") as it stands, anything
-// else as a local path (a folder or a file).
+// else as a local path (a folder or a file), relative ones taken from the
+// current folder.
 QUrl ShellTargetUrl(const QString& target);
 
 // Asks the desktop to open a folder, a file or an address with its default
