@@ -1,0 +1,192 @@
+#include "AudioDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace plavo {
+
+bool AudioDecoder::Open(const std::string& utf8Path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, utf8Path.c_str(), nullptr, nullptr) < 0) return false;
+    m_format.reset(raw);
+    if (avformat_find_stream_info(m_format.get(), nullptr) < 0) return false;
+
+    const AVCodec* decoder = nullptr;
+    m_streamIndex = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (m_streamIndex < 0 || decoder == nullptr) return false;
+    AVStream* stream = m_format->streams[m_streamIndex];
+
+    m_codec.reset(avcodec_alloc_context3(decoder));
+    if (!m_codec) return false;
+    if (avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0) return false;
+    m_codec->pkt_timebase = stream->time_base;
+    if (avcodec_open2(m_codec.get(), decoder, nullptr) < 0) return false;
+    if (m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0) return false;
+
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (!m_frame || !m_packet) return false;
+
+    m_info.sampleRate = m_codec->sample_rate;
+    m_info.channels = m_codec->ch_layout.nb_channels;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVStream* s = m_format->streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            m_info.hasVideo = true;
+    }
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+        m_info.durationSeconds = m_format->duration / static_cast<double>(AV_TIME_BASE);
+    } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        m_info.durationSeconds = stream->duration * av_q2d(stream->time_base);
+    }
+    m_startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    return true;
+}
+
+void AudioDecoder::SetOutputFormat(int sampleRate, int channels) {
+    m_outRate = sampleRate;
+    m_outChannels = channels;
+    m_resampler.reset();
+}
+
+bool AudioDecoder::ConfigureResampler(const AVFrame& frame) {
+    AVChannelLayout inLayout{};
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame.ch_layout.nb_channels <= 0) {
+        av_channel_layout_default(&inLayout, frame.ch_layout.nb_channels > 0
+                                                 ? frame.ch_layout.nb_channels
+                                                 : m_info.channels);
+    } else if (av_channel_layout_copy(&inLayout, &frame.ch_layout) < 0) {
+        return false;
+    }
+    const bool same = m_resampler && m_resamplerInRate == frame.sample_rate &&
+                      m_resamplerInFormat == frame.format &&
+                      av_channel_layout_compare(&m_resamplerInLayout, &inLayout) == 0;
+    if (same) {
+        av_channel_layout_uninit(&inLayout);
+        return true;
+    }
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, m_outChannels);
+    SwrContext* raw = nullptr;
+    const int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, m_outRate, &inLayout,
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
+                                       0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    m_resampler.reset(raw);
+    if (rc < 0 || swr_init(m_resampler.get()) < 0) {
+        m_resampler.reset();
+        av_channel_layout_uninit(&inLayout);
+        return false;
+    }
+    av_channel_layout_uninit(&m_resamplerInLayout);
+    m_resamplerInLayout = inLayout;
+    m_resamplerInRate = frame.sample_rate;
+    m_resamplerInFormat = frame.format;
+    return true;
+}
+
+// Converts one decoded frame (or, with null, the resampler's buffered tail) and
+// returns the number of output frames, 0 on none or on failure.
+int AudioDecoder::ConvertFrame(const AVFrame* frame, std::vector<float>& samples) {
+    if (!m_resampler) return 0;
+    const int inFrames = frame ? frame->nb_samples : 0;
+    const int capacity = swr_get_out_samples(m_resampler.get(), inFrames);
+    if (capacity <= 0) return 0;
+    samples.resize(static_cast<size_t>(capacity) * m_outChannels);
+    uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
+    const int converted =
+        swr_convert(m_resampler.get(), &out, capacity,
+                    frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inFrames);
+    return std::max(converted, 0);
+}
+
+// Places converted frames on the file's time line and trims what lies before
+// the seek target. False when nothing is left to hand out.
+bool AudioDecoder::TakeConverted(int converted, std::vector<float>& samples, int& frames,
+                                 int64_t& position) {
+    const int64_t first = m_nextFrame;
+    m_nextFrame += converted;
+    const int64_t skip = std::clamp<int64_t>(m_skipUntil - first, 0, converted);
+    if (skip == converted) return false;
+    if (skip > 0) {
+        std::memmove(samples.data(), samples.data() + skip * m_outChannels,
+                     static_cast<size_t>(converted - skip) * m_outChannels * sizeof(float));
+    }
+    frames = static_cast<int>(converted - skip);
+    position = first + skip;
+    return true;
+}
+
+DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int64_t& position) {
+    frames = 0;
+    for (;;) {
+        const int received = avcodec_receive_frame(m_codec.get(), m_frame.get());
+        if (received == 0) {
+            if (!m_positionKnown) {
+                const int64_t pts = m_frame->best_effort_timestamp;
+                m_nextFrame = pts != AV_NOPTS_VALUE
+                                  ? av_rescale_q(pts - m_startPts,
+                                                 m_format->streams[m_streamIndex]->time_base,
+                                                 AVRational{1, m_outRate})
+                                  : m_skipUntil;
+                m_positionKnown = true;
+            }
+            const int converted =
+                ConfigureResampler(*m_frame) ? ConvertFrame(m_frame.get(), samples) : 0;
+            av_frame_unref(m_frame.get());
+            if (converted > 0 && TakeConverted(converted, samples, frames, position))
+                return DecodeStatus::Audio;
+            continue;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            // The decoder is drained (or broken): hand out the resampler's tail once.
+            if (!m_resamplerFlushed) {
+                m_resamplerFlushed = true;
+                const int converted = ConvertFrame(nullptr, samples);
+                if (converted > 0 && TakeConverted(converted, samples, frames, position))
+                    return DecodeStatus::Audio;
+            }
+            return DecodeStatus::EndOfFile;
+        }
+        if (m_draining) return DecodeStatus::EndOfFile;
+        const int read = av_read_frame(m_format.get(), m_packet.get());
+        if (read < 0) {
+            m_draining = true;
+            avcodec_send_packet(m_codec.get(), nullptr);
+            continue;
+        }
+        if (m_packet->stream_index == m_streamIndex) {
+            // A damaged packet is skipped; decoding goes on with the next one.
+            avcodec_send_packet(m_codec.get(), m_packet.get());
+        }
+        av_packet_unref(m_packet.get());
+    }
+}
+
+void AudioDecoder::Seek(int64_t targetFrame) {
+    const AVStream* stream = m_format->streams[m_streamIndex];
+    const int64_t ts =
+        av_rescale_q(targetFrame, AVRational{1, m_outRate}, stream->time_base) + m_startPts;
+    if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
+        av_seek_frame(m_format.get(), m_streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+        // No index to land near the target: start over and decode up to it.
+        av_seek_frame(m_format.get(), m_streamIndex, m_startPts, AVSEEK_FLAG_BACKWARD);
+    }
+    avcodec_flush_buffers(m_codec.get());
+    if (m_resampler) {
+        // Drop the resampler's buffered audio from before the seek.
+        m_resampler.reset();
+    }
+    m_draining = false;
+    m_resamplerFlushed = false;
+    m_positionKnown = false;
+    m_skipUntil = targetFrame;
+}
+
+}  // namespace plavo

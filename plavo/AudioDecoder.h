@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+namespace plavo {
+
+struct FormatContextCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecContextFreer {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ResamplerFreer {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+struct SourceInfo {
+    int sampleRate = 0;
+    int channels = 0;
+    bool hasVideo = false;
+    double durationSeconds = 0.0;  // 0 when the container does not tell
+};
+
+enum class DecodeStatus { Audio, EndOfFile };
+
+// Reads the best audio stream of a file and hands it out as interleaved float
+// frames at a chosen rate and channel count, each piece with its file position
+// counted in output frames from the stream's start. Used by one thread only.
+class AudioDecoder {
+public:
+    AudioDecoder() = default;
+    ~AudioDecoder() { av_channel_layout_uninit(&m_resamplerInLayout); }
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    // False when the file cannot be opened or holds no decodable audio.
+    bool Open(const std::string& utf8Path);
+    const SourceInfo& Info() const { return m_info; }
+
+    void SetOutputFormat(int sampleRate, int channels);
+
+    // Next piece of audio: `samples` receives `frames` frames starting at file
+    // position `position`. Audio before the last seek target is dropped here.
+    DecodeStatus Decode(std::vector<float>& samples, int& frames, int64_t& position);
+
+    // Continues at `targetFrame` (output frames from the start).
+    void Seek(int64_t targetFrame);
+
+private:
+    bool ConfigureResampler(const AVFrame& frame);
+    int ConvertFrame(const AVFrame* frame, std::vector<float>& samples);
+    bool TakeConverted(int converted, std::vector<float>& samples, int& frames, int64_t& position);
+
+    std::unique_ptr<AVFormatContext, FormatContextCloser> m_format;
+    std::unique_ptr<AVCodecContext, CodecContextFreer> m_codec;
+    std::unique_ptr<AVFrame, FrameFreer> m_frame;
+    std::unique_ptr<AVPacket, PacketFreer> m_packet;
+    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
+    AVChannelLayout m_resamplerInLayout{};
+    int m_resamplerInRate = 0;
+    int m_resamplerInFormat = -1;
+
+    SourceInfo m_info;
+    int m_streamIndex = -1;
+    int64_t m_startPts = 0;
+    int m_outRate = 0;
+    int m_outChannels = 0;
+
+    bool m_draining = false;          // the demuxer has ended; the decoder is being flushed
+    bool m_resamplerFlushed = false;  // the resampler's tail has been taken too
+    bool m_positionKnown = false;     // m_nextFrame is set since the last seek
+    int64_t m_nextFrame = 0;          // file position of the next converted frame
+    int64_t m_skipUntil = 0;          // frames before this position are dropped
+};
+
+}  // namespace plavo

@@ -1,0 +1,203 @@
+#include "Plavo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "PlayerSession.h"
+#include "WideText.h"
+
+using plavo::PlayerSession;
+
+namespace {
+
+constexpr int32_t kFullVolume = 65535;
+
+std::atomic<PlavoEndCallback> g_onEnd{nullptr};
+std::atomic<PlavoNotifyCallback> g_onNotify{nullptr};
+
+void NotifyEnd() {
+    if (PlavoEndCallback callback = g_onEnd.load()) callback();
+}
+
+// The library's state. The mutex guards only the hand-over of the session
+// pointer and the file name: a session is shut down (its thread joined) after
+// the mutex is released, so an end callback that calls back into the library
+// can never wait on a caller that waits for that callback's thread.
+struct Library {
+    std::mutex mutex;
+    std::shared_ptr<PlayerSession> session;
+    std::string fileName;
+    bool fileNameValid = false;
+    int32_t volume = kFullVolume;
+    std::wstring tag;
+
+    ~Library() {
+        std::shared_ptr<PlayerSession> last;
+        {
+            std::lock_guard lock(mutex);
+            last.swap(session);
+        }
+        if (last) last->Shutdown();
+    }
+};
+
+Library& Lib() {
+    static Library library;
+    return library;
+}
+
+std::shared_ptr<PlayerSession> CurrentSession() {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return lib.session;
+}
+
+std::shared_ptr<PlayerSession> TakeSession() {
+    Library& lib = Lib();
+    std::shared_ptr<PlayerSession> taken;
+    std::lock_guard lock(lib.mutex);
+    taken.swap(lib.session);
+    return taken;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Plavo_Initialize(PlavoEndCallback onEnd, PlavoNotifyCallback onNotify, const wchar_t* tag) {
+    g_onEnd.store(onEnd);
+    g_onNotify.store(onNotify);
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.tag = tag ? std::wstring(tag) : std::wstring();
+    return 0;
+}
+
+int32_t Plavo_SetFileName(const wchar_t* path) {
+    std::string utf8;
+    const bool valid = plavo::WideToUtf8(path, utf8) && !utf8.empty();
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.fileName = valid ? utf8 : std::string();
+    lib.fileNameValid = valid;
+    return valid ? 0 : -1;
+}
+
+int32_t Plavo_Open(void) {
+    if (auto previous = TakeSession()) previous->Shutdown();
+    Library& lib = Lib();
+    std::string path;
+    int32_t volume;
+    {
+        std::lock_guard lock(lib.mutex);
+        if (!lib.fileNameValid) return -1;
+        path = lib.fileName;
+        volume = lib.volume;
+    }
+    std::shared_ptr<PlayerSession> opened = PlayerSession::Open(path, volume, &NotifyEnd);
+    if (!opened) return -1;
+    std::shared_ptr<PlayerSession> displaced;
+    {
+        std::lock_guard lock(lib.mutex);
+        displaced.swap(lib.session);
+        lib.session = opened;
+    }
+    // Another thread opened a file meanwhile; the last open wins.
+    if (displaced) displaced->Shutdown();
+    return 0;
+}
+
+int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels) {
+    const auto session = CurrentSession();
+    if (kind) *kind = session ? (session->Info().hasVideo ? 2 : 1) : 0;
+    if (channels) *channels = session ? session->Info().channels : 0;
+    return session ? 0 : -1;
+}
+
+int32_t Plavo_Start(void) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    session->Start();
+    return 0;
+}
+
+int32_t Plavo_Pause(void) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    session->Pause();
+    return 0;
+}
+
+int32_t Plavo_Stop(void) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    session->Stop();
+    return 0;
+}
+
+int32_t Plavo_Close(void) {
+    const auto session = TakeSession();
+    if (!session) return -1;
+    session->Shutdown();
+    return 0;
+}
+
+int32_t Plavo_GetPos(float* fraction) {
+    const auto session = CurrentSession();
+    float value = 0.0f;
+    if (session && session->DurationSeconds() > 0.0) {
+        value = static_cast<float>(
+            std::clamp(session->PositionSeconds() / session->DurationSeconds(), 0.0, 1.0));
+    }
+    if (fraction) *fraction = value;
+    return session ? 0 : -1;
+}
+
+int32_t Plavo_SetPos(float fraction) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    const double clamped = fraction >= 0.0f ? std::min(static_cast<double>(fraction), 1.0) : 0.0;
+    session->SeekSeconds(clamped * session->DurationSeconds());
+    return 0;
+}
+
+int32_t Plavo_GetCurrentPosition(double* seconds) {
+    const auto session = CurrentSession();
+    if (seconds) *seconds = session ? session->PositionSeconds() : 0.0;
+    return session ? 0 : -1;
+}
+
+int32_t Plavo_SetCurrentPosition(double seconds) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    session->SeekSeconds(seconds);
+    return 0;
+}
+
+int32_t Plavo_GetDuration(double* seconds) {
+    const auto session = CurrentSession();
+    if (seconds) *seconds = session ? session->DurationSeconds() : 0.0;
+    return session ? 0 : -1;
+}
+
+int32_t Plavo_GetVolume(int32_t* volume) {
+    const auto session = CurrentSession();
+    if (volume) *volume = session ? session->Volume() : 0;
+    return session ? 0 : -1;
+}
+
+int32_t Plavo_SetVolume(int32_t volume) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    const int32_t clamped = std::clamp(volume, 0, kFullVolume);
+    session->SetVolume(clamped);
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.volume = clamped;
+    return 0;
+}
+
+}  // extern "C"

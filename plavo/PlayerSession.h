@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "AudioDecoder.h"
+#include "AudioOutput.h"
+#include "ChunkRing.h"
+#include "PlaybackClock.h"
+
+namespace plavo {
+
+// One open file: a decode thread fills a ring of chunks, the SDL callback drains
+// it. A seek bumps the generation number; chunks of an older generation are
+// dropped by the callback, so no stale audio is heard after a seek. The session
+// is created paused at the start of the file.
+class PlayerSession : public std::enable_shared_from_this<PlayerSession> {
+public:
+    using EndFunction = void (*)();
+
+    // Null when the file cannot be played or no audio device opens.
+    static std::shared_ptr<PlayerSession> Open(const std::string& utf8Path, int32_t volume,
+                                               EndFunction onEnd);
+    ~PlayerSession();
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    void Start();
+    void Pause();
+    void Stop();
+    void SeekSeconds(double seconds);
+
+    double PositionSeconds();
+    double DurationSeconds() const { return m_info.durationSeconds; }
+    const SourceInfo& Info() const { return m_info; }
+
+    void SetVolume(int32_t volume) { m_volume.store(volume, std::memory_order_relaxed); }
+    int32_t Volume() const { return m_volume.load(std::memory_order_relaxed); }
+
+    // Ends the decode thread and releases the device. From the session's own
+    // thread (an end callback that closes the player) the thread is left to
+    // finish by itself instead of being joined.
+    void Shutdown();
+
+private:
+    PlayerSession(int32_t volume, EndFunction onEnd);
+
+    static void FillTrampoline(void* self, float* out, int frames);
+    void FillOutput(float* out, int frames);
+
+    void Run();
+    bool FillChunk(AudioChunk& chunk, uint64_t generation);
+    bool EndHeard(uint64_t decodeGeneration);
+    void SeekFramesLocked(int64_t frame);
+    int64_t DurationFrames() const;
+
+    AudioDecoder m_decoder;
+    AudioOutput m_output;
+    SourceInfo m_info;
+    int m_rate = 0;
+    int m_channels = 0;
+    EndFunction m_onEnd;
+
+    std::unique_ptr<ChunkRing> m_ring;
+    PlaybackClock m_clock;
+
+    // Shared with the audio callback, which never takes a lock.
+    std::atomic<uint64_t> m_generation{1};
+    std::atomic<bool> m_playing{false};
+    std::atomic<int32_t> m_volume;
+    std::atomic<uint64_t> m_endSeenGeneration{0};
+    int m_readOffset = 0;  // callback only: frames already played of the front chunk
+
+    // Shared between the caller and the decode thread under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_seekPending = false;
+    int64_t m_seekTarget = 0;
+    bool m_ended = false;
+
+    // Decode thread only.
+    std::vector<float> m_piece;
+    int m_pieceFrames = 0;
+    int m_pieceOffset = 0;
+    int64_t m_piecePosition = 0;
+    bool m_decodedToEnd = false;
+    bool m_endQueued = false;
+
+    std::thread m_thread;
+};
+
+}  // namespace plavo
