@@ -26,6 +26,14 @@ int DeviceChannels(int channels) {
     }
 }
 
+// About 20 ms per callback at any rate: short enough for a prompt pause and an
+// exact position, long enough not to underrun.
+Uint16 BufferFrames(int sampleRate) {
+    Uint16 frames = 256;
+    while (frames < 4096 && frames * 50 < sampleRate) frames *= 2;
+    return frames;
+}
+
 }  // namespace
 
 bool AudioOutput::Open(int sampleRate, int channels, FillFunction fill, void* user) {
@@ -38,7 +46,7 @@ bool AudioOutput::Open(int sampleRate, int channels, FillFunction fill, void* us
     wanted.freq = sampleRate > 0 ? sampleRate : 44100;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(DeviceChannels(channels));
-    wanted.samples = 1024;
+    wanted.samples = BufferFrames(wanted.freq);
     wanted.callback = &AudioOutput::Trampoline;
     wanted.userdata = this;
     m_device =

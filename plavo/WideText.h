@@ -10,4 +10,8 @@ namespace plavo {
 // beyond U+10FFFF).
 bool WideToUtf8(const wchar_t* text, std::string& out);
 
+// The reverse, for callers holding UTF-8 paths. False, leaving `out` empty, on
+// malformed UTF-8 (bad lead or continuation bytes, overlong forms, surrogates).
+bool Utf8ToWide(const std::string& text, std::wstring& out);
+
 }  // namespace plavo
