@@ -1,0 +1,79 @@
+// zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR]:
+// cuts the range into DIR/<name>.mp3 (or the next free name) the way the
+// cutter window does, with a progress bar; Ctrl-C stops and keeps what was
+// cut so far. Exits 1 when the cut fails or is stopped.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+#include "CliJob.h"
+#include "CommandRegistry.h"
+#include "EncoderChoice.h"
+#include "TimeCode.h"
+
+namespace {
+
+int RunCut(const std::vector<std::string>& args) {
+    cli::QuietLibraryLog();
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> files;
+    if (!cli::ParseOptions(args, {"--start", "--end", "--out"}, options, files)) return 2;
+    std::string start, end, folder = ".";
+    for (const auto& [name, value] : options) {
+        if (name == "--start") start = value;
+        if (name == "--end") end = value;
+        if (name == "--out") folder = value;
+    }
+    if (files.size() != 1 || start.empty() || end.empty()) {
+        std::fprintf(stderr,
+                     "usage: zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff "
+                     "[--out DIR]\n");
+        return 2;
+    }
+    const std::string& input = files[0];
+
+    AVConvert engine;
+    if (!cli::ProbeForJob(engine, input)) return 1;
+    const std::string output = cli::OutputPathFor(folder, input);
+    if (output.empty()) {
+        std::fprintf(stderr, "%s: the file name has no extension to replace\n", input.c_str());
+        return 1;
+    }
+
+    // Entry 0 as the cutter window fills it; bit rate, rate and channels stay
+    // as the probe left them.
+    engine.m_fileCount = 1;
+    engine.m_selectedCount = 0;
+    engine.m_inputPaths = {input};
+    engine.m_outputPaths = {output};
+    engine.m_clipStart[0] = MsToEngineSeconds(ParseTimeCode(start));
+    engine.m_clipEnd[0] = MsToEngineSeconds(ParseTimeCode(end));
+    engine.m_clipLength[0] = engine.m_clipEnd[0] - engine.m_clipStart[0];
+    engine.m_videoOutputEnabled = false;
+    engine.m_audioCodecId = kCodecIdMp3;
+    engine.m_currentIndex = -1;
+    engine.m_stopRequested = false;
+    engine.m_percent = 0;
+    engine.StartCut();
+    const bool stopped = cli::FollowWorker(engine, input);
+
+    const uint8_t status = engine.m_fileStatus[0];
+    if (status == kStatusCompleted) {
+        std::printf("%s\n", engine.m_outputPaths[0].c_str());
+        return 0;
+    }
+    if (stopped && status == kStatusPending) {
+        std::printf("Stopped; kept what was cut so far: %s\n", engine.m_outputPaths[0].c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: Failure\n", input.c_str());
+    return 1;
+}
+
+const cli::CommandRegistration reg{"cut",
+                                   "cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR]",
+                                   "cut a range of a file into an MP3", &RunCut};
+
+}  // namespace

@@ -1,0 +1,106 @@
+// zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100]
+// [--channels 2]: joins the files in order into one MP3 the way the joiner
+// window does, reporting "Completed" or "Failure" per file. Exits 1 when any
+// file failed or the join was stopped.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+#include "CliJob.h"
+#include "CommandRegistry.h"
+#include "EncoderChoice.h"
+#include "TimeCode.h"
+
+namespace {
+
+// "128k", "128000": bit/s; 0 when the text is not a positive number.
+int32_t ParseNumber(const std::string& text, bool allowKilo) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || value <= 0 || value > 100000000) return 0;
+    const std::string rest = end;
+    if (rest.empty()) return int32_t(value);
+    if (allowKilo && (rest == "k" || rest == "K")) return int32_t(value * 1000);
+    return 0;
+}
+
+int RunJoin(const std::vector<std::string>& args) {
+    cli::QuietLibraryLog();
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> files;
+    if (!cli::ParseOptions(args, {"--out", "--bitrate", "--rate", "--channels"}, options, files))
+        return 2;
+    // The output settings' start-up values.
+    std::string folder = ".";
+    int32_t bitRate = 128000, rate = 44100, channels = 2;
+    for (const auto& [name, value] : options) {
+        if (name == "--out") folder = value;
+        if (name == "--bitrate") bitRate = ParseNumber(value, true);
+        if (name == "--rate") rate = ParseNumber(value, false);
+        if (name == "--channels") channels = ParseNumber(value, false);
+    }
+    if (files.size() < 2 || bitRate <= 0 || rate <= 0 || channels <= 0 ||
+        int(files.size()) > AVConvert::kMaxJobEntries) {
+        std::fprintf(stderr,
+                     "usage: zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] "
+                     "[--rate 44100] [--channels 2]\n");
+        return 2;
+    }
+
+    AVConvert engine;
+    const int count = int(files.size());
+    engine.m_fileCount = count;
+    engine.m_selectedCount = count;
+    engine.m_inputPaths.assign(size_t(count), {});
+    engine.m_outputPaths.assign(size_t(count), {});
+    engine.m_joinTotalSeconds = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string& file = files[size_t(i)];
+        // Every file is probed as the joiner list does when it is added; the
+        // row's range is the whole file.
+        if (!cli::ProbeForJob(engine, file)) return 1;
+        const std::string output = cli::OutputPathFor(folder, file);
+        if (output.empty()) {
+            std::fprintf(stderr, "%s: the file name has no extension to replace\n", file.c_str());
+            return 1;
+        }
+        engine.m_inputPaths[size_t(i)] = file;
+        engine.m_outputPaths[size_t(i)] = output;
+        engine.m_clipStart[size_t(i)] = 0.0;
+        engine.m_clipEnd[size_t(i)] = MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs));
+        engine.m_joinTotalSeconds =
+            int32_t(engine.m_clipEnd[size_t(i)] - engine.m_clipStart[size_t(i)] +
+                    engine.m_joinTotalSeconds);
+    }
+    engine.m_videoOutputEnabled = false;
+    engine.m_audioCodecId = kCodecIdMp3;
+    engine.m_audioBitRate = bitRate;
+    engine.m_audioSampleRate = rate;
+    engine.m_audioChannels = channels;
+    engine.m_currentIndex = -1;
+    engine.m_stopRequested = false;
+    engine.m_percent = 0;
+    engine.StartJoin();
+    const bool stopped = cli::FollowWorker(engine, "join");
+
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t status = engine.m_fileStatus[size_t(i)];
+        const char* text = status == kStatusCompleted ? "Completed"
+                           : status == kStatusFailed  ? "Failure"
+                                                      : "Not reached";
+        if (status != kStatusCompleted) ++failed;
+        std::printf("%s: %s\n", files[size_t(i)].c_str(), text);
+    }
+    if (!engine.m_writtenPath.empty()) std::printf("%s\n", engine.m_writtenPath.c_str());
+    return failed == 0 && !stopped ? 0 : 1;
+}
+
+const cli::CommandRegistration reg{
+    "join", "join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100] [--channels 2]",
+    "join files in order into one MP3", &RunJoin};
+
+}  // namespace

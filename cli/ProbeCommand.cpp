@@ -1,0 +1,48 @@
+// zorvani-cli probe FILE...: what the file list would learn about each file,
+// or why it would refuse it. Exits 1 when any file is refused.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+#include "CliJob.h"
+#include "CommandRegistry.h"
+#include "InputFile.h"
+#include "TimeCode.h"
+
+namespace {
+
+int RunProbe(const std::vector<std::string>& args) {
+    cli::QuietLibraryLog();
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: zorvani-cli probe FILE...\n");
+        return 2;
+    }
+    AVConvert engine;
+    int rejected = 0;
+    for (const auto& path : args) {
+        engine.m_probePath = path;
+        const int result = engine.ProbeFile();
+        if (result < 0) {
+            std::printf("%s: error %d (%s)\n", path.c_str(), result, ProbeResultText(result));
+            ++rejected;
+            continue;
+        }
+        if (engine.m_defaultEndUs < 0) {
+            std::printf("%s: error (duration cannot be determined)\n", path.c_str());
+            ++rejected;
+            continue;
+        }
+        std::printf("%s: duration %s, codec %s, %d bit/s, %d Hz, %d channel(s)\n", path.c_str(),
+                    FormatTimeCode(EngineUsToMs(engine.m_durationUs)).c_str(),
+                    CodecIdName(engine.m_audioCodecId), engine.m_audioBitRate,
+                    engine.m_audioSampleRate, engine.m_audioChannels);
+    }
+    return rejected == 0 ? 0 : 1;
+}
+
+const cli::CommandRegistration reg{"probe", "probe FILE...",
+                                   "show duration, codec, bit rate, rate and channels", &RunProbe};
+
+}  // namespace

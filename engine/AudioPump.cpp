@@ -1,0 +1,77 @@
+#include "AudioPump.h"
+
+#include <algorithm>
+
+namespace {
+
+int64_t StreamStart(const AVStream* stream) {
+    return stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+}
+
+}  // namespace
+
+bool AudioPump::Queue(const AVFrame* frame) {
+    // Where the frame lies in the input, in samples; a frame without a
+    // timestamp follows the one before it.
+    const AVStream* stream = input.audio();
+    int64_t position = m_nextPosition;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->sample_rate > 0)
+        position = av_rescale_q(frame->best_effort_timestamp - StreamStart(stream),
+                                stream->time_base, AVRational{1, frame->sample_rate});
+    m_nextPosition = position + frame->nb_samples;
+
+    const int64_t skip = std::clamp<int64_t>(skipSamples - position, 0, frame->nb_samples);
+    if (skip >= frame->nb_samples || Full()) return true;
+    const int64_t added = converter.Push(frame, int(skip), output.fifo(), Room());
+    if (added < 0) return false;
+    m_queued += added;
+    return output.EncodeFifo(false);
+}
+
+bool AudioPump::Receive() {
+    AVCodecContext* decoder = input.audioDecoder.get();
+    AVFrame* frame = m_frame.get();
+    for (;;) {
+        const int result = avcodec_receive_frame(decoder, frame);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+        if (result < 0) return true;  // a damaged frame is skipped, not fatal
+        const bool queued = Queue(frame);
+        av_frame_unref(frame);
+        if (!queued) return false;
+    }
+}
+
+PumpEnd AudioPump::Run() {
+    AVCodecContext* decoder = input.audioDecoder.get();
+    if (decoder == nullptr || !input.audioDecoderOpen || input.audio() == nullptr)
+        return PumpEnd::Failed;
+    PacketPtr packet(av_packet_alloc());
+    m_frame.reset(av_frame_alloc());
+    if (!packet || !m_frame) return PumpEnd::Failed;
+
+    while (!Full()) {
+        if (stopRequested.load()) return PumpEnd::Stopped;
+        const int read = av_read_frame(input.format.get(), packet.get());
+        if (read < 0) break;
+        if (packet->stream_index == input.audioStream) {
+            // A packet the decoder rejects is skipped; the cut goes on.
+            const bool sent = avcodec_send_packet(decoder, packet.get()) >= 0;
+            const bool ok = !sent || Receive();
+            if (afterDecode) afterDecode();
+            if (!ok) {
+                av_packet_unref(packet.get());
+                return PumpEnd::Failed;
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    if (Full()) return PumpEnd::LimitReached;
+
+    // End of the input: what the decoder and the resampler still hold.
+    avcodec_send_packet(decoder, nullptr);
+    if (!Receive()) return PumpEnd::Failed;
+    const int64_t tail = converter.Flush(output.fifo(), Room());
+    if (tail > 0) m_queued += tail;
+    if (!output.EncodeFifo(false)) return PumpEnd::Failed;
+    return PumpEnd::EndOfInput;
+}

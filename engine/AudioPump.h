@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "InputFile.h"
+#include "OutputFile.h"
+#include "SampleConverter.h"
+
+// How the reading of one input ended.
+enum class PumpEnd { EndOfInput, LimitReached, Stopped, Failed };
+
+// One input's audio on its way into the output: read, decode, drop what lies
+// before the start, convert, queue in the FIFO and encode whole frames.
+struct AudioPump {
+    AudioPump(InputFile& in, OutputFile& out, SampleConverter& conv, const std::atomic<bool>& stop)
+        : input(in), output(out), converter(conv), stopRequested(stop) {}
+
+    InputFile& input;
+    OutputFile& output;
+    SampleConverter& converter;
+    const std::atomic<bool>& stopRequested;
+    // Input samples (at the input's rate, counted from the stream's first
+    // sample) that are dropped: the part before a cut's start point.
+    int64_t skipSamples = 0;
+    // Output samples this input may add at most (< 0: all of it).
+    int64_t outputLimit = -1;
+    // Called after every packet handed to the decoder.
+    std::function<void()> afterDecode;
+
+    // Runs until the end of the input, the limit, a stop request or an
+    // encoder failure. At the end of the input the decoder and the resampler
+    // are flushed into the FIFO too.
+    PumpEnd Run();
+
+    int64_t samplesQueued() const { return m_queued; }
+
+private:
+    bool Receive();
+    bool Queue(const AVFrame* frame);
+    int64_t Room() const { return outputLimit < 0 ? -1 : outputLimit - m_queued; }
+    bool Full() const { return outputLimit >= 0 && m_queued >= outputLimit; }
+
+    FramePtr m_frame;
+    int64_t m_queued = 0;
+    int64_t m_nextPosition = 0;
+    bool m_failed = false;
+};

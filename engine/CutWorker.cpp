@@ -1,0 +1,111 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AVConvert.h"
+#include "AudioPump.h"
+#include "InputFile.h"
+#include "OutputFile.h"
+
+namespace {
+
+// The seek lands this far before the start point; the audio in between is
+// decoded and dropped, which also gives an MP3 decoder the frames it needs
+// before the first kept sample.
+constexpr int64_t kSeekLeadUs = 1000000;
+
+constexpr int32_t kNonMp3SourceBitRate = 128000;
+
+void SeekBefore(AVFormatContext* format, double startSeconds) {
+    const int64_t origin = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+    const int64_t target = origin + int64_t(startSeconds * 1000000.0) - kSeekLeadUs;
+    // A failed seek leaves the input at its beginning, which the sample
+    // count below handles the same way.
+    if (target > origin) av_seek_frame(format, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+}
+
+void CutEntry(AVConvert& engine, int index) {
+    auto& status = engine.m_fileStatus[size_t(index)];
+    if (!engine.OpenInput()) {
+        status = kStatusFailed;
+        return;
+    }
+    InputFile& input = *engine.m_input;
+    const AVCodecContext* decoder = input.audioDecoder.get();
+    // Cutting an MP3 keeps the bit rate the job carries; anything else
+    // becomes a 128 kbps MP3.
+    const EncoderSettings settings{
+        engine.m_audioCodecId,
+        decoder->codec_id == AV_CODEC_ID_MP3 ? engine.m_audioBitRate : kNonMp3SourceBitRate,
+        engine.m_audioSampleRate, engine.m_audioChannels};
+
+    const std::string requested = engine.OutputPathAt(index);
+    engine.m_output = std::make_unique<OutputFile>();
+    OutputFile& output = *engine.m_output;
+    SampleConverter converter;
+    bool ready =
+        output.SetUp(requested, settings, decoder) && converter.SetUp(decoder, output.encoder());
+    if (ready) {
+        engine.m_frameSamples = output.frameSamples();
+        output.CopyTags(input.format.get(), input.audio());
+        ready = output.CreateFile(requested, engine.m_nameSuffix);
+    }
+    if (!ready) {
+        status = kStatusFailed;
+        engine.m_output.reset();
+        engine.m_input.reset();
+        return;
+    }
+    engine.SetOutputPath(index, output.path());
+    engine.m_writtenPath = output.path();
+
+    const double start = engine.m_clipStart[size_t(index)];
+    const double length = engine.m_clipLength[size_t(index)];
+    AudioPump pump(input, output, converter, engine.m_stopRequested);
+    if (start != 0.0) {
+        SeekBefore(input.format.get(), start);
+        engine.m_clipStart[size_t(index)] = 0.0;
+        pump.skipSamples = std::max<int64_t>(0, std::llround(start * decoder->sample_rate));
+    }
+    // The cut ends exactly at its length, counted in output samples.
+    pump.outputLimit =
+        length > 0.0 ? std::llround(length * output.encoder()->sample_rate) : int64_t(0);
+    pump.afterDecode = [&] {
+        engine.m_audioClock = output.SecondsSent();
+        engine.m_percent = std::clamp(int32_t(engine.m_audioClock * 100.0 / length), 0, 100);
+    };
+    const PumpEnd end = pump.Run();
+
+    const bool finished = output.Finish();
+    engine.m_audioClock = output.SecondsSent();
+    if (finished) engine.m_percent = 100;
+    if (end == PumpEnd::Failed || output.writeFailed() || !finished) {
+        status = kStatusFailed;
+        output.RemoveIfEmpty();
+        if (output.packetsWritten() == 0) engine.m_writtenPath.clear();
+    } else if (!engine.m_stopRequested) {
+        status = kStatusCompleted;
+    }
+    engine.m_output.reset();
+    engine.m_input.reset();
+}
+
+}  // namespace
+
+void CutWorker(AVConvert* engine) {
+    const int count = engine->EntryCount();
+    for (int i = 0; i < count; ++i) engine->m_fileStatus[size_t(i)] = kStatusPending;
+    engine->m_writtenPath.clear();
+    for (int i = 0; i < count; ++i) {
+        engine->m_currentIndex = i;
+        if (engine->m_stopRequested) {
+            SDL_Quit();
+            return;
+        }
+        engine->m_audioClock = 0.0;
+        engine->m_percent = -1;
+        CutEntry(*engine, i);
+    }
+    engine->m_currentIndex = engine->m_fileCount;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Output names never replace an existing file: song.mp3 is taken as it is
+// when free, else song(0).mp3, song(1).mp3, ... Every candidate is built from
+// the requested path; the counter goes before the extension of the file name
+// (a dot in a folder name does not count) or at the end when there is none.
+std::string CandidateName(const std::string& requested, int32_t suffix);
+
+// The first candidate that does not exist; `suffix` ends at the counter used
+// (-1 for the requested name itself). Checks only, creates nothing.
+std::string FindFreeName(const std::string& requested, int32_t& suffix);
+
+// Like FindFreeName, but claims the name by creating the file exclusively, so
+// that a file appearing between the check and the creation is never
+// overwritten. Returns the empty string when no file can be created there
+// (missing folder, a path running through a file, no permission).
+std::string ClaimFreeName(const std::string& requested, int32_t& suffix);

@@ -1,0 +1,199 @@
+#include "OutputFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "FreeName.h"
+
+namespace {
+
+// Encoders that take any number of samples per call (PCM) report no frame
+// size; they get large blocks, half as many samples for 16-bit PCM.
+int FrameSamplesFor(const AVCodecContext* encoder, int32_t codecId) {
+    if (encoder->frame_size > 1) return encoder->frame_size;
+    int samples = 0x80000 / std::max(1, encoder->ch_layout.nb_channels);
+    if (codecId >= 0x10000 && codecId <= 0x10003) samples /= 2;
+    return samples;
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// The tags an output takes over from its input, by their FFmpeg names.
+constexpr const char* kCopiedTags[] = {"title", "artist", "copyright", "comment",
+                                       "album", "date",   "track",     "genre"};
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+    if (m_headerWritten)
+        Abandon();
+    else
+        Close();
+}
+
+bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
+                       const AVCodecContext* decoder) {
+    const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
+    if (format == nullptr || decoder == nullptr) return false;
+    const AVCodec* codec = FindEncoderForId(settings.codecId);
+    if (codec == nullptr || settings.channels < 1 || settings.sampleRate < 1) return false;
+    if (avformat_alloc_output_context2(&m_format, format, nullptr, nullptr) < 0) return false;
+
+    m_stream = avformat_new_stream(m_format, nullptr);
+    m_encoder.reset(avcodec_alloc_context3(codec));
+    if (m_stream == nullptr || !m_encoder) return false;
+
+    // More than two channels are mixed down to stereo and an unsupported rate
+    // becomes the nearest supported one: the MP3 encoder takes nothing else.
+    const int channels = std::min(settings.channels, 2);
+    const int rate = NearestSupportedRate(codec, settings.sampleRate);
+    AVCodecContext* encoder = m_encoder.get();
+    encoder->sample_fmt = ChooseSampleFormat(codec, decoder->sample_fmt);
+    encoder->sample_rate = rate;
+    av_channel_layout_default(&encoder->ch_layout, channels);
+    encoder->bit_rate = settings.bitRate;
+    encoder->time_base = AVRational{1, rate};
+    if (format->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(encoder, codec, nullptr) < 0) return false;
+    // After opening, so that the encoder delay reaches the muxer's header.
+    if (avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0) return false;
+    m_stream->time_base = encoder->time_base;
+
+    m_frameSamples = FrameSamplesFor(encoder, settings.codecId);
+    m_fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, channels, m_frameSamples));
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (!m_fifo || !m_frame || !m_packet) return false;
+    m_frame->nb_samples = m_frameSamples;
+    m_frame->format = encoder->sample_fmt;
+    m_frame->sample_rate = rate;
+    if (av_channel_layout_copy(&m_frame->ch_layout, &encoder->ch_layout) < 0) return false;
+    return av_frame_get_buffer(m_frame.get(), 0) >= 0;
+}
+
+void OutputFile::CopyTags(const AVFormatContext* input, const AVStream* inputAudio) {
+    if (m_format == nullptr || m_headerWritten) return;
+    for (const char* key : kCopiedTags) {
+        const AVDictionaryEntry* tag = av_dict_get(input->metadata, key, nullptr, 0);
+        // Some containers (Ogg) keep their tags on the stream.
+        if (tag == nullptr && inputAudio != nullptr)
+            tag = av_dict_get(inputAudio->metadata, key, nullptr, 0);
+        if (tag != nullptr) av_dict_set(&m_format->metadata, key, tag->value, 0);
+    }
+}
+
+bool OutputFile::CreateFile(const std::string& requested, int32_t& suffix) {
+    if (m_format == nullptr || m_headerWritten) return false;
+    m_path = ClaimFreeName(requested, suffix);
+    if (m_path.empty()) return false;
+    if (avio_open(&m_format->pb, ("file:" + m_path).c_str(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(m_format, nullptr) < 0) {
+        Close();
+        RemoveFile(m_path);
+        m_path.clear();
+        return false;
+    }
+    m_headerWritten = true;
+    return true;
+}
+
+bool OutputFile::EncodeFifo(bool all) {
+    if (!m_fifo) return false;
+    int available = av_audio_fifo_size(m_fifo.get());
+    while (available >= m_frameSamples || (all && available > 0)) {
+        const int count = std::min(available, m_frameSamples);
+        if (av_frame_make_writable(m_frame.get()) < 0) return false;
+        if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data),
+                               count) != count)
+            return false;
+        // A short last frame is padded with silence by FFmpeg for encoders that
+        // need whole frames; LAME takes it as it is.
+        m_frame->nb_samples = count;
+        m_frame->pts = m_samplesSent;
+        m_samplesSent += count;
+        if (!SendFrame(m_frame.get())) return false;
+        available = av_audio_fifo_size(m_fifo.get());
+    }
+    return true;
+}
+
+bool OutputFile::SendFrame(AVFrame* frame) {
+    int result = avcodec_send_frame(m_encoder.get(), frame);
+    if (result == AVERROR(EAGAIN)) {
+        if (!ReceivePackets()) return false;
+        result = avcodec_send_frame(m_encoder.get(), frame);
+    }
+    if (result < 0) return false;
+    return ReceivePackets();
+}
+
+bool OutputFile::ReceivePackets() {
+    for (;;) {
+        const int result = avcodec_receive_packet(m_encoder.get(), m_packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+        if (result < 0) return false;
+        WritePacket(m_packet.get());
+        av_packet_unref(m_packet.get());
+    }
+}
+
+bool OutputFile::WritePacket(AVPacket* packet) {
+    packet->stream_index = m_stream->index;
+    av_packet_rescale_ts(packet, m_encoder->time_base, m_stream->time_base);
+    // The muxer rejects a timestamp that does not rise; keep them rising even
+    // if an encoder repeats one.
+    if (packet->dts != AV_NOPTS_VALUE && m_lastDts != AV_NOPTS_VALUE && packet->dts <= m_lastDts) {
+        const int64_t shift = m_lastDts + 1 - packet->dts;
+        packet->dts += shift;
+        if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
+    }
+    if (packet->dts != AV_NOPTS_VALUE) m_lastDts = packet->dts;
+    if (av_interleaved_write_frame(m_format, packet) < 0) {
+        m_writeFailed = true;
+        return false;
+    }
+    ++m_packetsWritten;
+    return true;
+}
+
+bool OutputFile::Finish() {
+    if (!m_headerWritten) {
+        Close();
+        return false;
+    }
+    EncodeFifo(true);
+    SendFrame(nullptr);
+    const bool written = av_write_trailer(m_format) == 0;
+    m_headerWritten = false;
+    Close();
+    return written;
+}
+
+void OutputFile::Abandon() {
+    const bool onlyHeader = m_headerWritten && m_packetsWritten == 0;
+    m_headerWritten = false;
+    Close();
+    if (onlyHeader && !m_path.empty()) RemoveFile(m_path);
+}
+
+void OutputFile::RemoveIfEmpty() {
+    if (m_format == nullptr && m_packetsWritten == 0 && !m_path.empty()) RemoveFile(m_path);
+}
+
+void OutputFile::Close() {
+    if (m_format == nullptr) return;
+    if (m_format->pb != nullptr && !(m_format->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&m_format->pb);
+    avformat_free_context(m_format);
+    m_format = nullptr;
+    m_stream = nullptr;
+}
+
+double OutputFile::SecondsSent() const {
+    if (!m_encoder || m_encoder->sample_rate <= 0) return 0.0;
+    return double(m_samplesSent) / m_encoder->sample_rate;
+}
