@@ -1,6 +1,7 @@
 #include "ComboText.h"
 
 #include <QComboBox>
+#include <QStringList>
 
 namespace platform {
 
@@ -33,8 +34,23 @@ int AddString(QComboBox* combo, const QString& text) {
             ++index;
         }
     }
+    // QComboBox selects the first item put into an empty box; a list that
+    // had no selection keeps none.
+    const bool hadSelection = combo->currentIndex() >= 0;
+    const QString editText = combo->isEditable() ? combo->currentText() : QString();
     combo->insertItem(index, text);
+    if (!hadSelection) {
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setEditText(editText);
+    }
     return index;
+}
+
+void ResetContent(QComboBox* combo, const QStringList& texts) {
+    if (combo == nullptr) return;
+    combo->clear();
+    combo->addItems(texts);
+    combo->setCurrentIndex(-1);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
@@ -19,7 +20,12 @@ int FindStringPrefix(const QComboBox* combo, const QString& text);
 QString SelectedText(const QComboBox* combo);
 
 // Adds an item at the end, or at its sorted place (case-insensitive) when the
-// combo box was built with the sorted style. Returns its index.
+// combo box was built with the sorted style, and returns its index. Adding
+// never selects anything: a combo box without a selection keeps none (and an
+// editable one keeps its edit text).
 int AddString(QComboBox* combo, const QString& text);
+
+// Empties the combo box and adds the texts in order, leaving no selection.
+void ResetContent(QComboBox* combo, const QStringList& texts = {});
 
 }  // namespace platform

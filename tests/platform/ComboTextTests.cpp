@@ -51,3 +51,28 @@ TEST(ComboText, AddStringKeepsSortedCombosSortedAndDuplicates) {
     AddString(&plain, "z");
     EXPECT_EQ(AddString(&plain, "a"), 1);
 }
+
+TEST(ComboText, AddingToAnEmptyComboSelectsNothing) {
+    QComboBox list;
+    AddString(&list, "first");
+    AddString(&list, "second");
+    EXPECT_EQ(list.currentIndex(), -1);
+
+    QComboBox editable;
+    editable.setEditable(true);
+    editable.setEditText("/typed/folder");
+    AddString(&editable, "/other");
+    EXPECT_EQ(editable.currentIndex(), -1);
+    EXPECT_EQ(editable.currentText(), "/typed/folder");
+
+    QComboBox selected;
+    AddString(&selected, "b");
+    selected.setCurrentIndex(0);
+    selected.setInsertPolicy(QComboBox::InsertAlphabetically);
+    AddString(&selected, "a");  // inserted before the selection, which follows its item
+    EXPECT_EQ(SelectedText(&selected), "b");
+
+    ResetContent(&selected, {"x", "y"});
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.currentIndex(), -1);
+}

@@ -1,0 +1,249 @@
+#include "CSettings.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QStringList>
+
+#include "OutputSettings.h"
+#include "PresetCatalogue.h"
+#include "SettingTexts.h"
+#include "SettingsTemplate.h"
+#include "platform/ComboText.h"
+#include "platform/DialogTemplate.h"
+#include "platform/ToolTips.h"
+#include "platform/WindowDrag.h"
+
+using namespace settings_ids;
+
+namespace {
+
+const QStringList kA7 = {"64 kbps",  "96 kbps",  "128 kbps", "160 kbps",
+                         "192 kbps", "256 kbps", "320 kbps"};
+const QStringList kAmrBitRates = {"4.75 kbps", "5.15 kbps", "5.9 kbps",  "6.7 kbps",
+                                  "7.4 kbps",  "7.95 kbps", "10.2 kbps", "12.2 kbps"};
+const QStringList kSampleRates = {"44100 Hz", "48000 Hz", "22050 Hz", "32000 Hz"};
+const QStringList kH263Sizes = {"128*96", "176*144", "352*288", "704*576", "1408*1152"};
+const QStringList kGeneralSizes = {"128*96",  "176*144", "320*240", "352*240", "352*288",
+                                   "640*480", "720*480", "704*576", "720*576"};
+const QStringList kPhoneSizes = {"176*144", "220*176", "320*240", "480*320"};
+const QStringList kWiiSizes = {"640*480", "720*480", "720*576"};
+
+QStringList ToStringList(TextList items) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const char* item : items) texts << QString::fromUtf8(item);
+    return texts;
+}
+
+void Refill(QComboBox* combo, const QStringList& items, int selection) {
+    platform::ResetContent(combo, items);
+    combo->setCurrentIndex(selection);
+}
+
+}  // namespace
+
+CSettings::CSettings(QWidget* parent) : QDialog(parent) {
+    platform::BuildDialog(this, SettingsDialogTemplate());
+
+    const int listIds[kSettingFieldCount] = {kResolution,   kFrameRate,   kVideoBitRate,
+                                             kVideoEncoder, kSampleRate,  kAudioBitRate,
+                                             kChannels,     kAudioEncoder};
+    for (std::size_t i = 0; i < kSettingFieldCount; ++i) {
+        m_lists[i] = platform::Control<QComboBox>(this, listIds[i]);
+    }
+    m_presetButton = platform::Control<QPushButton>(this, kPresetName);
+    m_defaultButton = platform::Control<QPushButton>(this, kDefault);
+    m_okButton = platform::Control<QPushButton>(this, kOk);
+    m_cancelButton = platform::Control<QPushButton>(this, kCancel);
+
+    // The preset's name reads in pure red although its button is disabled.
+    QPalette red = m_presetButton->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        red.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
+        red.setColor(group, QPalette::WindowText, QColor(255, 0, 0));
+    }
+    m_presetButton->setPalette(red);
+
+    // Enter goes to the focused control and presses nothing: a focused push
+    // button would otherwise click itself, and the dialog would press OK.
+    for (QPushButton* button : {m_presetButton, m_defaultButton, m_okButton, m_cancelButton}) {
+        button->installEventFilter(this);
+    }
+
+    connect(m_okButton, &QPushButton::clicked, this, &CSettings::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CSettings::reject);
+    // Only the user's choices refresh the dependent lists, as a selection
+    // change notification would; filling the lists in code does not.
+    connect(List(SettingField::AudioEncoder), &QComboBox::activated, this,
+            [this] { RefreshAudioLists(); });
+    connect(List(SettingField::VideoEncoder), &QComboBox::activated, this,
+            [this] { RefreshResolutionList(); });
+}
+
+int CSettings::DoModal() {
+    return exec();
+}
+
+bool CSettings::OnInitDialog() {
+    FillFromPreset();
+    return true;
+}
+
+void CSettings::FillFromPreset() {
+    platform::ApplyToolTips(this,
+                            {{kDefault, "Default setting"}, {kOk, "确定"}, {kCancel, "取消"}});
+
+    g_outputSettings.audioOnly = false;
+    g_outputSettings.pspTarget = false;
+
+    const FormatPreset* row = PresetCatalogue::Find(g_outputSettings.presetId);
+    if (row != nullptr) {
+        m_presetButton->setText(QString::fromUtf8(row->displayName));
+        if (row->audioOnly) g_outputSettings.audioOnly = true;
+        if (row->pspTarget) g_outputSettings.pspTarget = true;
+
+        for (SettingField field : kAllSettingFields) {
+            QComboBox* list = List(field);
+            const bool videoField =
+                field == SettingField::Resolution || field == SettingField::FrameRate ||
+                field == SettingField::VideoBitRate || field == SettingField::VideoEncoder;
+            if (row->audioOnly && videoField) {
+                platform::ResetContent(list);
+                list->setEnabled(false);
+                continue;
+            }
+            platform::ResetContent(list, ToStringList(row->List(field)));
+        }
+
+        const bool restore = g_outputSettings.confirmedPresetId == g_outputSettings.presetId;
+        for (SettingField field : kAllSettingFields) {
+            const std::size_t i = FieldIndex(field);
+            m_fieldTexts[i] = restore ? QString::fromStdString(g_outputSettings.rememberedTexts[i])
+                                      : QString::fromUtf8(row->Default(field));
+        }
+    }
+    DoDataExchange(false);
+}
+
+void CSettings::RefreshAudioLists() {
+    QComboBox* encoderList = List(SettingField::AudioEncoder);
+    if (encoderList->currentIndex() < 0) return;
+    const QString encoder = platform::SelectedText(encoderList);
+
+    QComboBox* bitRates = List(SettingField::AudioBitRate);
+    QComboBox* sampleRates = List(SettingField::SampleRate);
+    QComboBox* channels = List(SettingField::Channels);
+    if (encoder == QLatin1String("AMR_NB")) {
+        Refill(bitRates, kAmrBitRates, 3);  // "6.7 kbps"
+        Refill(sampleRates, {"8000 Hz"}, 0);
+        Refill(channels, {"1 Channel Mono"}, 0);
+        return;
+    }
+    Refill(bitRates, kA7, 4);              // "192 kbps"
+    Refill(sampleRates, kSampleRates, 0);  // "44100 Hz"
+    if (encoder == QLatin1String("AC3")) {
+        Refill(channels, {"1 Channel Mono", "2 Channel Stereo", "5.1 Channel"}, 1);
+    } else if (encoder == QLatin1String("VORBIS")) {
+        Refill(channels, {"2 Channel Stereo"}, 0);
+    } else {
+        Refill(channels, {"1 Channel Mono", "2 Channel Stereo"}, 1);
+    }
+}
+
+void CSettings::RefreshResolutionList() {
+    QComboBox* encoderList = List(SettingField::VideoEncoder);
+    if (encoderList->currentIndex() < 0) return;
+    const bool h263 = platform::SelectedText(encoderList) == QLatin1String("H.263");
+    const int32_t id = g_outputSettings.presetId;
+
+    QComboBox* sizes = List(SettingField::Resolution);
+    if (id == 90001) {
+        Refill(sizes, h263 ? kH263Sizes : kGeneralSizes, 2);
+    } else if (id >= 90800 && id <= 90803) {
+        Refill(sizes, h263 ? kH263Sizes : kPhoneSizes, 2);
+    } else if (id == 91404 || id == 91405) {
+        Refill(sizes, h263 ? kH263Sizes : kWiiSizes, h263 ? 2 : 1);
+    }
+}
+
+void CSettings::DoDataExchange(bool saveAndValidate) {
+    for (std::size_t i = 0; i < kSettingFieldCount; ++i) {
+        if (saveAndValidate) {
+            m_fieldTexts[i] = platform::SelectedText(m_lists[i]);
+        } else {
+            platform::SelectString(m_lists[i], m_fieldTexts[i]);
+        }
+    }
+}
+
+void CSettings::OnOK() {
+    DoDataExchange(true);
+    auto text = [this](SettingField field) {
+        return m_fieldTexts[FieldIndex(field)].toStdString();
+    };
+    OutputSettings& out = g_outputSettings;
+
+    // An unreadable size is reported and leaves the size alone; the other
+    // settings are stored all the same.
+    ParseSizeText(text(SettingField::Resolution), out.videoWidth, out.videoHeight, this);
+    out.frameRateText = text(SettingField::FrameRate);
+    out.videoBitRate = ParseRateText(text(SettingField::VideoBitRate));
+    out.videoEncoder = text(SettingField::VideoEncoder);
+    out.sampleRate = ParseRateText(text(SettingField::SampleRate));
+    out.channels = ParseChannelText(text(SettingField::Channels), out.channels);
+    out.audioBitRate = ParseRateText(text(SettingField::AudioBitRate));
+    out.audioEncoder = text(SettingField::AudioEncoder);
+    out.confirmedPresetId = out.presetId;
+    for (std::size_t i = 0; i < kSettingFieldCount; ++i) {
+        out.rememberedTexts[i] = m_fieldTexts[i].toStdString();
+    }
+}
+
+void CSettings::accept() {
+    OnOK();
+    DoDataExchange(true);
+    QDialog::accept();
+}
+
+bool CSettings::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CSettings::showEvent(QShowEvent* event) {
+    if (!m_initialized) {
+        m_initialized = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+    RefreshAudioLists();
+    RefreshResolutionList();
+}
+
+void CSettings::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    RefreshAudioLists();
+    RefreshResolutionList();
+}
+
+void CSettings::keyPressEvent(QKeyEvent* event) {
+    // Enter reaches the dialog only when the focused control left it alone;
+    // it must not press the default button. Escape still cancels.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSettings::mousePressEvent(QMouseEvent* event) {
+    // A press anywhere on the background moves the window, as on its caption.
+    if (event->button() == Qt::LeftButton) platform::StartWindowDrag(this);
+    QDialog::mousePressEvent(event);
+}

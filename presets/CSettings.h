@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+#include "SettingField.h"
+
+class QComboBox;
+class QPushButton;
+
+// The modal "Setting" dialog: shows the active preset of g_outputSettings and
+// lets the user choose the audio encoder, bit rate, sample rate and channels
+// the preset allows. OK stores the chosen texts and their numbers in
+// g_outputSettings; Cancel, Escape and the close box store nothing. The four
+// video lists are filled like the audio ones but stay hidden.
+class CSettings : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CSettings(QWidget* parent = nullptr);
+
+    // Runs the dialog modally; the answer is QDialog::Accepted or Rejected.
+    int DoModal();
+
+    QComboBox* List(SettingField field) const { return m_lists[FieldIndex(field)]; }
+
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool OnInitDialog();
+    void FillFromPreset();
+    void RefreshAudioLists();
+    void RefreshResolutionList();
+    // true: from the lists into m_fieldTexts; false: select m_fieldTexts in the lists.
+    void DoDataExchange(bool saveAndValidate);
+    void OnOK();
+
+    bool m_initialized = false;
+    std::array<QComboBox*, kSettingFieldCount> m_lists{};
+    std::array<QString, kSettingFieldCount> m_fieldTexts;
+    QPushButton* m_presetButton = nullptr;
+    QPushButton* m_defaultButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "OutputSettings.h"
+
+OutputSettings g_outputSettings;
