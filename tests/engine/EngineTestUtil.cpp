@@ -35,7 +35,8 @@ JobWatch RunJob(AVConvert& engine, bool join, bool (*stopWhen)(const AVConvert&)
     auto sample = [&] {
         const int percent = engine.m_percent.load();
         if (percent < -1 || percent > 100) watch.percentInRange = false;
-        if (highest >= 0 && percent < highest) watch.percentMonotonic = false;
+        // -1 is "nothing to show"; the values shown must never fall.
+        if (percent >= 0 && percent < highest) watch.percentMonotonic = false;
         highest = std::max(highest, percent);
         if (percent != last) watch.percents.push_back(percent);
         last = percent;

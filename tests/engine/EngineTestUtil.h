@@ -20,7 +20,7 @@ void MakeSine(const std::string& path, double seconds, int rate, int channels,
 struct JobWatch {
     std::vector<int> percents;     // every distinct value seen, in order
     bool percentInRange = true;    // never outside -1..100
-    bool percentMonotonic = true;  // never fell once it was 0 or more
+    bool percentMonotonic = true;  // the values within 0..100 never fell
 };
 
 // Starts the job (cut or join) as the windows do, polls the progress fields

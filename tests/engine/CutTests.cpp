@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "EngineTestUtil.h"
+#include "FreeName.h"
+#include "TestSupport.h"
+
+using enginetest::MakeSine;
+using enginetest::PrepareCut;
+using enginetest::RunJob;
+using testsupport::DecodeAudioFile;
+using testsupport::EstimateFrequency;
+using testsupport::RunFfmpeg;
+using testsupport::TempDir;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct CutCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* file;
+    double start, end;
+    int bitRate, sampleRate, channels;  // of the output
+};
+
+const CutCase kCutCases[] = {
+    {"WavStereo", [](const std::string& p) { MakeSine(p, 3.0, 44100, 2); }, "a.wav", 0.5, 2.25,
+     128000, 44100, 2},
+    {"Mp3KeepsItsBitRate",
+     [](const std::string& p) {
+         MakeSine(p, 3.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "320k"});
+     },
+     "b.mp3", 1.013, 2.5, 320000, 44100, 2},
+    {"AacBecomes128k",
+     [](const std::string& p) {
+         MakeSine(p, 3.0, 44100, 2, {"-c:a", "aac", "-b:a", "256k"});
+     },
+     "c.m4a", 0.75, 2.0, 128000, 44100, 2},
+    {"WavMono22050FromTheStart", [](const std::string& p) { MakeSine(p, 3.0, 22050, 1); }, "d.wav",
+     0.0, 1.5, 128000, 22050, 1},
+    {"SixChannelsMixedToStereo", [](const std::string& p) { MakeSine(p, 3.0, 48000, 6); }, "e.wav",
+     0.5, 2.0, 128000, 48000, 2},
+    {"Rate96kBecomes48k", [](const std::string& p) { MakeSine(p, 3.0, 96000, 2); }, "f.wav", 0.5,
+     2.0, 128000, 48000, 2},
+    {"VideoWithAudio",
+     [](const std::string& p) {
+         ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=3", "-f",
+                                "lavfi", "-i", "sine=sample_rate=44100:duration=3", "-ac", "2",
+                                "-c:v", "mpeg4", "-c:a", "aac", "-shortest", p}));
+     },
+     "g.mp4", 1.0, 2.0, 128000, 44100, 2},
+    {"ClipEndBeyondTheFile", [](const std::string& p) { MakeSine(p, 2.0, 44100, 2); }, "h.wav", 1.5,
+     9.0, 128000, 44100, 2},
+};
+
+class CutTableTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutTableTest, OutputHoldsTheRangeWithTheRulesSettings) {
+    const CutCase& c = GetParam();
+    TempDir dir;
+    const std::string input = dir.file(c.file);
+    c.make(input);
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("out.mp3"), c.start, c.end), 0);
+    const auto watch = RunJob(engine, false);
+
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_currentIndex, 1);
+    EXPECT_EQ(engine.m_percent, 100);
+    EXPECT_TRUE(watch.percentInRange);
+    EXPECT_TRUE(watch.percentMonotonic);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.codecName, "mp3float");
+    EXPECT_EQ(out.bitRate, c.bitRate);
+    EXPECT_EQ(out.sampleRate, c.sampleRate);
+    EXPECT_EQ(out.channels, c.channels);
+    const double fileSeconds = engine.m_durationUs / 1e6;
+    const double expected = std::min(c.end, fileSeconds) - c.start;
+    EXPECT_NEAR(out.seconds(), expected, c.end > fileSeconds ? 0.03 : 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CutTableTest, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Three tones of 10 s each; the cut must hold the third one only. The VBR MP3
+// seeks by an estimate, so decoded audio before the start must be dropped.
+class CutContentTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(CutContentTest, HoldsOnlyTheSelectedTone) {
+    TempDir dir;
+    const std::string input = dir.file("tones" + GetParam().back());
+    std::vector<std::string> args = {"-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=300:sample_rate=44100:duration=10",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=700:sample_rate=44100:duration=10",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=1500:sample_rate=44100:duration=10",
+                                     "-filter_complex",
+                                     "[0][1][2]concat=n=3:v=0:a=1",
+                                     "-ac",
+                                     "2"};
+    args.insert(args.end(), GetParam().begin(), GetParam().end() - 1);
+    args.push_back(input);
+    ASSERT_TRUE(RunFfmpeg(args));
+
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("third.mp3"), 20.0, 25.0), 0);
+    RunJob(engine, false);
+    ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 5.0, 0.001);
+    EXPECT_NEAR(EstimateFrequency(out, 0.002, 0.03), 1500.0, 40.0);
+    EXPECT_NEAR(EstimateFrequency(out, 2.5, 0.1), 1500.0, 15.0);
+    EXPECT_NEAR(EstimateFrequency(out, 4.965, 0.03), 1500.0, 40.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CutContentTest,
+    ::testing::Values(std::vector<std::string>{".wav"},
+                      std::vector<std::string>{"-c:a", "libmp3lame", "-q:a", "4", ".mp3"}),
+    [](const auto& info) { return info.index == 0 ? std::string("Wav") : std::string("VbrMp3"); });
+
+TEST(CutTags, Mp3TagsAreCopied) {
+    TempDir dir;
+    const std::string input = dir.file("tagged.mp3");
+    MakeSine(input, 1.0, 44100, 2,
+             {"-c:a", "libmp3lame", "-metadata", "title=Night Song", "-metadata", "artist=Orla",
+              "-metadata", "album=First", "-metadata", "date=2001", "-metadata", "track=7",
+              "-metadata", "genre=Folk", "-metadata", "comment=live"});
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("clip.mp3"), 0.2, 0.8), 0);
+    RunJob(engine, false);
+    ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    const std::string out = engine.m_outputPaths[0];
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=title"), "Night Song");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=artist"), "Orla");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=album"), "First");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=date"), "2001");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=track"), "7");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=genre"), "Folk");
+    EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=comment"), "live");
+}
+
+// A zero or reversed range gives a file with no audio that still completes.
+TEST(CutEmptyRange, CompletesWithoutAudio) {
+    TempDir dir;
+    const std::string input = dir.file("a.wav");
+    MakeSine(input, 1.0, 44100, 2);
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("none.mp3"), 0.8, 0.3), 0);
+    RunJob(engine, false);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_percent, 100);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    EXPECT_EQ(out.frames(), 0);
+}
+
+TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {
+    TempDir dir;
+    const std::string input = dir.file("song.wav");
+    MakeSine(input, 1.0, 44100, 2);
+    std::ofstream(dir.file("song.mp3")) << "first";
+    std::ofstream(dir.file("song(0).mp3")) << "second";
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("song.mp3"), 0.0, 0.5), 0);
+    RunJob(engine, false);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_outputPaths[0], dir.file("song(1).mp3"));
+    EXPECT_EQ(engine.m_nameSuffix, 1);
+    EXPECT_TRUE(DecodeAudioFile(dir.file("song(1).mp3")).ok);
+    EXPECT_EQ(ReadAll(dir.file("song.mp3")), "first");
+    EXPECT_EQ(ReadAll(dir.file("song(0).mp3")), "second");
+}
+
+TEST(CutFreeName, CandidatesAreBuiltFromTheRequestedPath) {
+    struct Row {
+        const char* requested;
+        int suffix;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/music/song.mp3", -1, "/music/song.mp3"},
+        {"/music/song.mp3", 0, "/music/song(0).mp3"},
+        {"/music/song.mp3", 12, "/music/song(12).mp3"},
+        {"/music/a.b/song", 3, "/music/a.b/song(3)"},  // a dot in a folder is no extension
+        {"/music/song.live.mp3", 1, "/music/song.live(1).mp3"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CandidateName(row.requested, row.suffix), row.expected) << row.requested;
+}
+
+// Every failure marks the entry 2, ends the job and leaves no file behind.
+TEST(CutFailures, EachFailsTheEntryAndLeavesNoFile) {
+    TempDir dir;
+    const std::string tone = dir.file("tone.wav");
+    MakeSine(tone, 1.0, 44100, 2);
+    const std::string silentVideo = dir.file("video.mp4");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v",
+                           "mpeg4", silentVideo}));
+    std::ofstream(dir.file("plain")) << "a regular file";
+    std::filesystem::create_directory(dir.file("out"));
+
+    struct Row {
+        const char* name;
+        std::string input, output;
+    };
+    const Row rows[] = {
+        {"missing input", dir.file("missing.wav"), dir.file("out/a.mp3")},
+        {"no audio", silentVideo, dir.file("out/b.mp3")},
+        {"missing folder", tone, dir.file("nowhere/c.mp3")},
+        {"through a file", tone, dir.file("plain/d.mp3")},
+        {"empty output path", tone, ""},
+    };
+    for (const Row& row : rows) {
+        AVConvert engine;
+        PrepareCut(engine, tone, row.output, 0.0, 0.5);
+        engine.m_inputPaths = {row.input};
+        RunJob(engine, false);
+        EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed) << row.name;
+        EXPECT_EQ(engine.m_currentIndex, 1) << row.name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("out"))) << row.name;
+    }
+}
+
+// Stopping keeps what was cut so far as a finished MP3; the entry stays pending.
+TEST(CutStop, StoppedCutLeavesAPlayableFile) {
+    TempDir dir;
+    const std::string input = dir.file("long.wav");
+    MakeSine(input, 60.0, 44100, 2);
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("long.mp3"), 0.0, 60.0), 0);
+    const auto watch = RunJob(engine, false, [](const AVConvert& e) { return e.m_percent >= 5; });
+    EXPECT_TRUE(engine.m_stopRequested);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusPending);
+    EXPECT_TRUE(watch.percentInRange);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok);
+    EXPECT_GT(out.seconds(), 2.0);
+    EXPECT_LT(out.seconds(), 59.0);
+    EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=codec_name"), "mp3");
+}
+
+}  // namespace
