@@ -1,0 +1,430 @@
+#include "KelvaroDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTabBar>
+#include <algorithm>
+#include <mutex>
+
+#include "AVConvert.h"
+#include "CBitmapSlider.h"
+#include "CCheckListCtrl.h"
+#include "CControlButton.h"
+#include "CHyperLink.h"
+#include "GlobalEngine.h"
+#include "KelvaroIds.h"
+#include "KelvaroTemplate.h"
+#include "OutputSettings.h"
+#include "Plavo.h"
+#include "Resources.h"
+#include "platform/ComboText.h"
+#include "platform/DialogTemplate.h"
+#include "platform/ToolTips.h"
+#include "platform/WindowDrag.h"
+
+using namespace kelvaro;
+
+namespace {
+
+const QColor kBackground(187, 222, 251);
+
+// Controls over which the pointer becomes the hand cursor, shown or not.
+constexpr int kHandCursorIds[] = {kAdd,         kRemove, kHidden1095, kMerge,   kFileInfo,
+                                  kHowToButton, kBrowse, kFindTarget, kConvert, kSettings};
+
+// Controls shown only in the cutter tab.
+constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,   kStartLabel, kEndLabel,
+                               kClipLabel, kStartEdit,    kEndEdit,    kClipTime,   kPosition,
+                               kDuration,  kPreviewGroup, kPlay,       kStop,       kPlaySelection,
+                               kHint,      kConvert,      kHowToButton};
+// Controls shown only in the joiner tab.
+constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings};
+
+const platform::ToolTipEntry kToolTips[] = {
+    {kAdd, "Add mp3 file"},
+    {kRemove, "Remove"},
+    {kHowToButton, "How to use it"},
+    {kSettings, "Conversion Settings"},
+    {kConvert, "Start cut"},
+    {kMerge, "Merge into a mp3 file"},
+    {kSlider, "Left-click to drag the red line to locate quickly"},
+    {kPlay, "Play"},
+    {kStop, "Stop"},
+    {kStartPoint, "Set Start Point"},
+    {kEndPoint, "Set End Point"},
+    {kPlaySelection, "Play clip"},
+    {kBrowse, "Set output files"},
+    {kFindTarget, "Open output files"},
+    {kFileInfo, "File Information"},
+};
+
+// The skinned buttons and their pictures; the Merge button keeps its
+// rectangular shape.
+struct ButtonPicture {
+    int id;
+    int bitmap;
+    bool shaped;
+};
+constexpr ButtonPicture kButtonPictures[] = {
+    {kAdd, res::kBitmapAdd, true},
+    {kRemove, res::kBitmapRemove, true},
+    {kHowToButton, res::kBitmapHowTo, true},
+    {kSettings, res::kBitmapSetting, true},
+    {kConvert, res::kBitmapConvert, true},
+    {kMerge, res::kBitmapMerge, false},
+    {kPlay, res::kBitmapPlayDisabled, true},
+    {kStop, res::kBitmapStopDisabled, true},
+    {kStartPoint, res::kBitmapStartPoint, true},
+    {kEndPoint, res::kBitmapEndPoint, true},
+    {kPlaySelection, res::kBitmapPlaySelection, true},
+    {kBrowse, res::kBitmapBrowse, true},
+    {kFindTarget, res::kBitmapFindTarget, true},
+    {kHidden1095, res::kBitmapHidden, true},
+};
+
+// The dialog that receives the player's end notification. Guarded because the
+// player calls from its own thread while the window may be going away.
+std::mutex g_playerWindowMutex;
+CKelvaroDlg* g_playerWindow = nullptr;
+
+}  // namespace
+
+bool g_playerReady = false;
+bool g_selectionPlayback = false;
+
+void CKelvaroDlg::PlayerEndCallback() {
+    // Runs on the player's thread: only post, the window stops playback itself.
+    std::lock_guard lock(g_playerWindowMutex);
+    if (g_playerWindow != nullptr) {
+        QMetaObject::invokeMethod(g_playerWindow, "OnPlayerFinished", Qt::QueuedConnection);
+    }
+}
+
+void CKelvaroDlg::PlayerNotifyCallback(int32_t) {}
+
+CKelvaroDlg::CKelvaroDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_timers(this, [this](int id) { OnTimer(id); }),
+      m_progressDlg(this, nullptr) {
+    m_jobRows.fill(-1);
+    BuildControls();
+
+    setWindowIcon(LoadIconResource(kIconId));
+    setWindowTitle(QStringLiteral("Zorvani"));
+    platform::ApplyToolTips(this, kToolTips);
+
+    m_formatCombo->addItem(QString::fromUtf8(kOutputFormatText));
+    m_formatCombo->setCurrentIndex(0);
+
+    // Dialogs, buttons and labels sit on one light-blue brush.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    m_tab->addTab(QStringLiteral("MP3 Cutter"));
+    m_tab->addTab(QStringLiteral("MP3 Joiner"));
+    m_tab->setCurrentIndex(kCutterTab);
+
+    SetUpButtons();
+    SetUpSlider();
+    SetUpJoinList();
+    FitControlsToContent();
+
+    m_lastOutputFolder = m_outputFolder = DefaultOutputFolder();
+    InitPlayer();
+
+    m_howToLink->setText(QStringLiteral("How to use the software"));
+    m_howToLink->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
+    m_howToLink->SetURL(HowToPageUrl());
+    m_howToLink->SetUnderlineMode(1);
+    m_shutdownWhenDone = false;
+    g_outputSettings.presetId = kMp3PresetId;
+    g_outputSettings.audioBitRate = 128000;
+    g_outputSettings.channels = 2;
+    g_outputSettings.sampleRate = 44100;
+    g_outputSettings.audioEncoder = "MP3";
+
+    UpdateData(false);
+    ConnectCommands();
+
+    // The hand cursor and the window drag need the pointer's events of every
+    // child; Delete, Enter and Escape need their keys.
+    m_handCursor = LoadCursorResource(kHandCursorId);
+    for (int id : kHandCursorIds) platform::FindControl(this, id)->setCursor(m_handCursor);
+    setMouseTracking(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->window() == this) child->installEventFilter(this);
+    }
+    setAcceptDrops(false);
+
+    std::lock_guard lock(g_playerWindowMutex);
+    g_playerWindow = this;
+}
+
+CKelvaroDlg::~CKelvaroDlg() {
+    {
+        std::lock_guard lock(g_playerWindowMutex);
+        if (g_playerWindow == this) g_playerWindow = nullptr;
+    }
+    // Releases the audio device whichever way the dialog ended.
+    if (g_playerReady) Plavo_Close();
+    if (g_engine != nullptr) {
+        // Never leave a worker writing while the window's state goes away.
+        g_engine->m_stopRequested = true;
+        g_engine->WaitForWorker();
+    }
+}
+
+void CKelvaroDlg::BuildControls() {
+    platform::CustomControlFactories factories;
+    for (const ButtonPicture& button : kButtonPictures) {
+        factories[button.id] = [](QWidget* p) { return new CControlButton(p); };
+    }
+    factories[kFileInfo] = [](QWidget* p) { return new CControlButton(p); };
+    factories[kSlider] = [](QWidget* p) { return new CBitmapSlider(p); };
+    factories[kJoinList] = [](QWidget* p) { return new CCheckListCtrl(p); };
+    factories[kHowToLink] = [](QWidget* p) { return new CHyperLink(p); };
+    platform::BuildDialog(this, KelvaroTemplate(), factories);
+
+    m_tab = platform::Control<QTabBar>(this, kTab);
+    m_slider = platform::Control<CBitmapSlider>(this, kSlider);
+    m_list = platform::Control<CCheckListCtrl>(this, kJoinList);
+    m_howToLink = platform::Control<CHyperLink>(this, kHowToLink);
+    m_playButton = platform::Control<CControlButton>(this, kPlay);
+    m_stopButton = platform::Control<CControlButton>(this, kStop);
+    m_startEdit = platform::Control<QLineEdit>(this, kStartEdit);
+    m_endEdit = platform::Control<QLineEdit>(this, kEndEdit);
+    m_outputCombo = platform::Control<QComboBox>(this, kOutputFolder);
+    m_formatCombo = platform::Control<QComboBox>(this, kOutputFormat);
+}
+
+void CKelvaroDlg::SetUpButtons() {
+    for (const ButtonPicture& picture : kButtonPictures) {
+        auto* button = platform::Control<CControlButton>(this, picture.id);
+        if (picture.shaped) button->SetShapeFromBitmap(picture.bitmap);
+        button->LoadStateBitmaps(picture.bitmap, picture.bitmap, picture.bitmap, picture.bitmap);
+    }
+    for (int id : {kConvert, kRemove, kMerge}) platform::FindControl(this, id)->setEnabled(true);
+    m_playButton->setEnabled(false);
+    m_stopButton->setEnabled(false);
+}
+
+void CKelvaroDlg::FitControlsToContent() {
+    // The pictures and this desktop's fonts are a little larger than the
+    // layout's boxes: grow a box to what it shows, never shrink or move it, so
+    // nothing is cut off.
+    for (const ButtonPicture& picture : kButtonPictures) {
+        QWidget* button = platform::FindControl(this, picture.id);
+        button->resize(button->sizeHint().expandedTo(button->size()));
+    }
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QSize wanted = label->sizeHint().expandedTo(label->size());
+        if (wanted == label->size()) continue;
+        // Taller text stays centred on the line it was laid out for.
+        const int top = label->y() - (wanted.height() - label->height()) / 2;
+        label->setGeometry(label->x(), top, wanted.width(), wanted.height());
+    }
+    m_tab->setUsesScrollButtons(false);
+    m_tab->setDrawBase(false);
+    m_tab->resize(m_tab->sizeHint().expandedTo(m_tab->size()));
+}
+
+void CKelvaroDlg::SetUpSlider() {
+    m_slider->LoadChannelBitmaps(res::kBitmapChannelNormal, res::kBitmapChannelSelected);
+    m_slider->LoadThumbBitmaps(res::kBitmapThumb, res::kBitmapThumb);
+    m_slider->SetFocusRectEnabled(false);
+    m_slider->SetMargins(0, -1, 2, 0);
+    m_slider->SetRange(0, 10000);
+    m_slider->SetPos(0);
+    m_slider->setEnabled(false);
+}
+
+void CKelvaroDlg::ConnectCommands() {
+    const auto onClick = [this](int id, void (CKelvaroDlg::*handler)()) {
+        auto* button = qobject_cast<QAbstractButton*>(platform::FindControl(this, id));
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    onClick(kAdd, &CKelvaroDlg::OnAddFiles);
+    onClick(kRemove, &CKelvaroDlg::OnRemove);
+    onClick(kHowToButton, &CKelvaroDlg::OnHowTo);
+    onClick(kSettings, &CKelvaroDlg::OnSettings);
+    onClick(kConvert, &CKelvaroDlg::OnConvert);
+    onClick(kMerge, &CKelvaroDlg::OnMerge);
+    onClick(kPlay, &CKelvaroDlg::OnPlayPause);
+    onClick(kStop, &CKelvaroDlg::StopPlayback);
+    onClick(kStartPoint, &CKelvaroDlg::OnStartPoint);
+    onClick(kEndPoint, &CKelvaroDlg::OnEndPoint);
+    onClick(kPlaySelection, &CKelvaroDlg::OnPlaySelection);
+    onClick(kBrowse, &CKelvaroDlg::OnBrowse);
+    onClick(kFindTarget, &CKelvaroDlg::OnFindTarget);
+
+    connect(m_tab, &QTabBar::currentChanged, this, [this] { OnTabChanged(); });
+    connect(m_slider, &CBitmapSlider::SliderMoving, this,
+            [this](int id, int) { OnSliderPosChanged(id); });
+    // Clip Time follows both edits, whether the user or the program wrote them.
+    connect(m_startEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
+    connect(m_endEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
+}
+
+void CKelvaroDlg::OnTabChanged() {
+    const bool joiner = m_tab->currentIndex() == kJoinerTab;
+    if (joiner) StopPlayback();
+    for (int id : kCutterOnly) platform::FindControl(this, id)->setVisible(!joiner);
+    for (int id : kJoinerOnly) platform::FindControl(this, id)->setVisible(joiner);
+}
+
+bool CKelvaroDlg::IsHandCursorAt(const QPoint& pos) const {
+    for (int id : kHandCursorIds) {
+        const QWidget* control = platform::FindControl(this, id);
+        if (control != nullptr && control->geometry().contains(pos)) return true;
+    }
+    return false;
+}
+
+void CKelvaroDlg::SetUpJoinList() {
+    m_list->setRootIsDecorated(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setHeaderLabels({QStringLiteral("Source File"), QStringLiteral("Start Time"),
+                             QStringLiteral("End Time"), QStringLiteral("Output format"),
+                             QStringLiteral("Status"), QStringLiteral("Duration")});
+    const int statusWidth = std::max(0, m_list->viewport()->width() - 450);
+    const int widths[] = {250, 100, 100, 0, statusWidth, 0};
+    for (int column = 0; column < 6; ++column) m_list->setColumnWidth(column, widths[column]);
+    m_list->setColumnHidden(kListFormatColumn, true);
+    m_list->setColumnHidden(kListDurationColumn, true);
+    m_list->InitHeaderCheck();
+    // Grid lines between the cells on a pale green ground.
+    m_list->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: rgb(241,250,233); }"
+                       "QTreeWidget::item { border-right: 1px solid rgb(208,208,208);"
+                       " border-bottom: 1px solid rgb(208,208,208); }"));
+}
+
+void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Delete:
+            RemoveSelectedRow();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void CKelvaroDlg::mousePressEvent(QMouseEvent* event) {
+    // A press on the background moves the window, as a press on its caption would.
+    if (event->button() == Qt::LeftButton) {
+        platform::StartWindowDrag(this);
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CKelvaroDlg::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(IsHandCursorAt(event->position().toPoint()) ? m_handCursor : QCursor());
+    QDialog::mouseMoveEvent(event);
+}
+
+void CKelvaroDlg::closeEvent(QCloseEvent* event) {
+    Plavo_Close();
+    accept();
+    event->accept();
+}
+
+bool CKelvaroDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Delete removes the selected row wherever the focus is; Enter and
+        // Escape end the dialog, as they would in a dialog without buttons.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Return || key == Qt::Key_Enter ||
+            key == Qt::Key_Escape) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() == this) {
+                keyPressEvent(static_cast<QKeyEvent*>(event));
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Run monitor host.
+
+AVConvert* CKelvaroDlg::Engine() {
+    return g_engine;
+}
+
+int CKelvaroDlg::CurrentTab() const {
+    return m_tab->currentIndex();
+}
+
+std::string CKelvaroDlg::SourcePath() const {
+    return m_sourcePath.toStdString();
+}
+
+int CKelvaroDlg::JoinerRowCount() const {
+    return m_list->topLevelItemCount();
+}
+
+std::string CKelvaroDlg::JoinerItemText(int row, int column) const {
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item == nullptr ? std::string() : item->text(column).toStdString();
+}
+
+void CKelvaroDlg::SetJoinerItemText(int row, int column, const std::string& text) {
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+        item->setText(column, QString::fromStdString(text));
+    }
+}
+
+void CKelvaroDlg::SetJoinerRowChecked(int row, bool checked) {
+    if (row >= 0 && row < m_list->topLevelItemCount()) m_list->SetCheck(row, checked);
+}
+
+int CKelvaroDlg::JobRow(int entry) const {
+    return entry >= 0 && entry < kMaxJobRows ? m_jobRows[entry] : -1;
+}
+
+std::string CKelvaroDlg::OutputFolder() const {
+    return m_outputFolder.toStdString();
+}
+
+void CKelvaroDlg::StopRunTimer() {
+    m_timers.KillTimer(kRunMonitorTimer);
+}
+
+void CKelvaroDlg::OnTimer(int id) {
+    if (id == kPollTimer) {
+        if (static_cast<uint32_t>(id) == m_pollTimerId) PollPlayback();
+    } else if (id == kAuxTimer) {
+        // Armed together with the poll timer; its ticks have nothing to do.
+    } else {
+        m_progressDlg.RunMonitorTick();
+    }
+}
+
+void CKelvaroDlg::SetText(int id, const QString& text) {
+    QWidget* control = platform::FindControl(this, id);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    }
+}

@@ -1,0 +1,88 @@
+#include "KelvaroTemplate.h"
+
+#include "KelvaroIds.h"
+
+using platform::ControlKind;
+using platform::ControlSpec;
+using namespace kelvaro;
+
+namespace {
+
+constexpr const char* kHintText =
+    "You can input time in edit control directly, format 00:00:00.000(hh:mm:ss.fff)";
+
+ControlSpec Row(int id, ControlKind kind, const char* text, int x, int y, int w, int h,
+                bool visible = true, bool enabled = true, unsigned style = platform::style::kNone) {
+    ControlSpec spec;
+    spec.id = id;
+    spec.kind = kind;
+    spec.text = text;
+    spec.x = x;
+    spec.y = y;
+    spec.w = w;
+    spec.h = h;
+    spec.visible = visible;
+    spec.enabled = enabled;
+    spec.style = style;
+    return spec;
+}
+
+platform::DialogSpec MakeTemplate() {
+    namespace st = platform::style;
+    constexpr bool kHidden = false;
+    constexpr bool kDisabled = false;
+    platform::DialogSpec spec;
+    spec.caption = "Zorvani";
+    spec.fontFamily = "MS Shell Dlg";
+    spec.fontPointSize = 9;
+    spec.w = 375;
+    spec.h = 220;
+    // The list and the slider come first so that the tab strip, which overlaps
+    // their top edge, stays above them.
+    spec.controls = {
+        Row(kJoinList, ControlKind::Custom, "", 7, 14, 296, 123, kHidden),
+        Row(kSlider, ControlKind::Custom, "", 7, 14, 308, 22, true, kDisabled),
+        Row(kTab, ControlKind::TabControl, "", 7, 0, 87, 18),
+        Row(kHowToLink, ControlKind::Custom, "How to use the software", 220, 2, 147, 8),
+        Row(kAdd, ControlKind::Custom, "", 304, 23, 63, 31),
+        Row(kRemove, ControlKind::Custom, "", 306, 51, 61, 29),
+        Row(kHowToButton, ControlKind::Custom, "", 306, 76, 61, 28),
+        Row(kSettings, ControlKind::Custom, "", 307, 77, 60, 31, kHidden),
+        Row(kConvert, ControlKind::Custom, "", 314, 161, 53, 48),
+        Row(kMerge, ControlKind::Custom, "", 313, 160, 54, 49, kHidden),
+        Row(kStartLabel, ControlKind::StaticText, "Start Point:", 7, 122, 38, 8),
+        Row(kStartEdit, ControlKind::Edit, kZeroTimeCode, 49, 121, 54, 14),
+        Row(kEndLabel, ControlKind::StaticText, "End Point:", 110, 123, 33, 8),
+        Row(kEndEdit, ControlKind::Edit, kZeroTimeCode, 146, 121, 54, 14),
+        Row(kClipLabel, ControlKind::StaticText, "Clip Time:", 202, 123, 42, 8),
+        Row(kClipTime, ControlKind::StaticText, kZeroTimeCode, 247, 122, 53, 8, true, true,
+            st::kSunken | st::kNoWrap),
+        Row(kHint, ControlKind::StaticText, kHintText, 7, 138, 296, 8, true, true, st::kNoWrap),
+        Row(kPreviewGroup, ControlKind::GroupBox, "", 7, 148, 296, 29),
+        Row(kPlay, ControlKind::Custom, "", 70, 154, 22, 22, true, kDisabled),
+        Row(kStop, ControlKind::Custom, "", 91, 155, 23, 21, true, kDisabled),
+        Row(kStartPoint, ControlKind::Custom, "", 113, 154, 21, 22),
+        Row(kEndPoint, ControlKind::Custom, "", 134, 154, 23, 22),
+        Row(kPlaySelection, ControlKind::Custom, "", 157, 155, 25, 21),
+        Row(kPosition, ControlKind::StaticText, "00:00:00.000 /", 199, 161, 49, 8, true, true,
+            st::kNoWrap),
+        Row(kDuration, ControlKind::StaticText, kZeroTimeCode, 249, 161, 53, 8, true, true,
+            st::kNoWrap),
+        Row(kOutputLabel, ControlKind::StaticText, "Output:", 7, 191, 23, 18),
+        Row(kOutputFolder, ControlKind::ComboDropDown, "", 34, 190, 165, 73, true, true,
+            st::kSorted),
+        Row(kBrowse, ControlKind::Custom, "", 205, 188, 47, 21),
+        Row(kFindTarget, ControlKind::Custom, "", 251, 188, 52, 21),
+        Row(kOutputFormat, ControlKind::ComboDropList, "", 91, 0, 41, 30, kHidden),
+        Row(kHidden1095, ControlKind::Custom, "", 321, 130, 33, 27, kHidden),
+        Row(kFileInfo, ControlKind::Custom, "", 136, 0, 42, 15, kHidden),
+    };
+    return spec;
+}
+
+}  // namespace
+
+const platform::DialogSpec& KelvaroTemplate() {
+    static const platform::DialogSpec spec = MakeTemplate();
+    return spec;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Text rules the main window applies to file and folder paths. They look for
+// the platform's separator ('/') where a Windows build would look for '\'.
+
+inline constexpr char kPathSeparator = '/';
+
+// Collapses every pair of consecutive separators into one, unless the path's
+// first separator is its first character (a root or network path is kept as
+// given).
+std::string CollapseDoubledSeparators(const std::string& path);
+
+// The part of the path after its last separator; the whole path without one.
+std::string FileNameOf(const std::string& path);
+
+// The name up to its last '.'; nothing when the name has no '.'.
+std::optional<std::string> BaseNameOf(const std::string& name);
+
+// The extension an output-format text names: the characters after its last
+// '*', cut before the first ')' that follows ("MP3-...(*.mp3)" gives ".mp3").
+std::string ExtensionFromFormatText(const std::string& formatText);
+
+// folder + separator + base + extension, joined as they are.
+std::string OutputPathFor(const std::string& folder, const std::string& base,
+                          const std::string& extension);
