@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "EngineTestUtil.h"
+#include "TestSupport.h"
+
+using enginetest::JoinRow;
+using enginetest::MakeSine;
+using enginetest::PrepareCut;
+using enginetest::PrepareJoin;
+using enginetest::RunJob;
+using testsupport::DecodeAudioFile;
+using testsupport::EstimateFrequency;
+using testsupport::LongestNearSilence;
+using testsupport::RunFfmpeg;
+using testsupport::TempDir;
+
+namespace {
+
+TEST(Join, InputsOfDifferentRatesBecomeOneFileWithTheJobsSettings) {
+    TempDir dir;
+    MakeSine(dir.file("a.wav"), 10.0, 22050, 1);
+    MakeSine(dir.file("b.wav"), 20.0, 48000, 2);
+    MakeSine(dir.file("c.wav"), 30.0, 44100, 2);
+    AVConvert engine;
+    PrepareJoin(engine, {{dir.file("a.wav"), 10}, {dir.file("b.wav"), 20}, {dir.file("c.wav"), 30}},
+                dir.path().string(), 96000, 32000, 1);
+    EXPECT_EQ(engine.m_joinTotalSeconds, 60);
+    const auto watch = RunJob(engine, true);
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.m_fileStatus[size_t(i)], kStatusCompleted) << i;
+    EXPECT_EQ(engine.m_currentIndex, 3);
+    EXPECT_EQ(engine.m_percent, 100);
+    EXPECT_TRUE(watch.percentInRange);
+    EXPECT_TRUE(watch.percentMonotonic);
+    EXPECT_GT(watch.percents.size(), 5u);  // it rose through the join, not at its end only
+    EXPECT_EQ(engine.m_outputPaths[0], dir.file("a.mp3"));
+    const auto out = DecodeAudioFile(dir.file("a.mp3"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 60.0, 0.03);
+    EXPECT_EQ(out.sampleRate, 32000);
+    EXPECT_EQ(out.channels, 1);
+    EXPECT_EQ(out.bitRate, 96000);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b.mp3")));
+}
+
+// One tone cut into two files at a point that is no frame boundary: joined
+// again, it must play through without a gap and keep its length.
+TEST(Join, JunctionIsGapless) {
+    TempDir dir;
+    MakeSine(dir.file("whole.wav"), 3.0, 44100, 2);
+    ASSERT_TRUE(RunFfmpeg(
+        {"-i", dir.file("whole.wav"), "-af", "atrim=end_sample=57331", dir.file("first.wav")}));
+    ASSERT_TRUE(RunFfmpeg(
+        {"-i", dir.file("whole.wav"), "-af", "atrim=start_sample=57331", dir.file("second.wav")}));
+    AVConvert engine;
+    PrepareJoin(engine, {{dir.file("first.wav"), 1}, {dir.file("second.wav"), 2}},
+                dir.path().string());
+    RunJob(engine, true);
+    ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    ASSERT_EQ(engine.m_fileStatus[1], kStatusCompleted);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 3.0, 1152.0 / 44100);
+    const double junction = 57331.0 / 44100;
+    EXPECT_LT(LongestNearSilence(out, junction - 0.1, 0.2), 0.002);
+    EXPECT_NEAR(EstimateFrequency(out, junction - 0.05, 0.1), 440.0, 5.0);
+}
+
+// Unchecked rows have empty paths: they fail and add nothing, and the output
+// goes under the first checked row's name.
+TEST(Join, UncheckedRowsFailAndTheCheckedOnesJoinInOrder) {
+    TempDir dir;
+    MakeSine(dir.file("low.wav"), 1.0, 44100, 2, {}, 300.0);
+    MakeSine(dir.file("high.wav"), 1.0, 44100, 2, {}, 1200.0);
+    AVConvert engine;
+    PrepareJoin(engine, {{}, {dir.file("low.wav"), 1}, {}, {dir.file("high.wav"), 1}, {}},
+                dir.path().string());
+    RunJob(engine, true);
+    const uint8_t expected[] = {2, 1, 2, 1, 2};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.m_fileStatus[size_t(i)], expected[i]) << i;
+    EXPECT_EQ(engine.m_currentIndex, 5);
+    EXPECT_EQ(engine.m_outputPaths[1], dir.file("low.mp3"));
+    const auto out = DecodeAudioFile(dir.file("low.mp3"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 2.0, 0.03);
+    EXPECT_NEAR(EstimateFrequency(out, 0.3, 0.4), 300.0, 5.0);
+    EXPECT_NEAR(EstimateFrequency(out, 1.3, 0.4), 1200.0, 10.0);
+}
+
+TEST(Join, BrokenFileInTheMiddleFailsAlone) {
+    TempDir dir;
+    MakeSine(dir.file("one.wav"), 1.0, 44100, 2, {}, 300.0);
+    MakeSine(dir.file("three.wav"), 1.0, 44100, 2, {}, 1200.0);
+    std::ofstream(dir.file("two.mp3"), std::ios::binary) << std::string(5000, '\x17');
+    AVConvert engine;
+    PrepareJoin(engine,
+                {{dir.file("one.wav"), 1}, {dir.file("two.mp3"), 1}, {dir.file("three.wav"), 1}},
+                dir.path().string());
+    RunJob(engine, true);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_fileStatus[1], kStatusFailed);
+    EXPECT_EQ(engine.m_fileStatus[2], kStatusCompleted);
+    const auto out = DecodeAudioFile(dir.file("one.mp3"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 2.0, 0.03);
+    EXPECT_NEAR(EstimateFrequency(out, 1.3, 0.4), 1200.0, 10.0);
+}
+
+TEST(Join, NothingOpensNoFileIsCreated) {
+    TempDir dir;
+    AVConvert engine;
+    PrepareJoin(engine, {{dir.file("gone.wav"), 1}, {}}, dir.path().string());
+    RunJob(engine, true);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed);
+    EXPECT_EQ(engine.m_fileStatus[1], kStatusFailed);
+    EXPECT_EQ(engine.m_currentIndex, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A stop during the second entry finishes the file with what was joined.
+TEST(Join, StopDuringTheSecondEntryKeepsWhatWasJoined) {
+    TempDir dir;
+    MakeSine(dir.file("one.wav"), 1.0, 44100, 2);
+    MakeSine(dir.file("two.wav"), 60.0, 44100, 2);
+    MakeSine(dir.file("three.wav"), 1.0, 44100, 2);
+    AVConvert engine;
+    PrepareJoin(engine,
+                {{dir.file("one.wav"), 1}, {dir.file("two.wav"), 60}, {dir.file("three.wav"), 1}},
+                dir.path().string());
+    RunJob(engine, true,
+           [](const AVConvert& e) { return e.m_currentIndex == 1 && e.m_percent >= 10; });
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_fileStatus[1], kStatusPending);
+    EXPECT_EQ(engine.m_fileStatus[2], kStatusPending);
+    EXPECT_EQ(engine.m_currentIndex, 2);
+    const auto out = DecodeAudioFile(dir.file("one.mp3"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_GT(out.seconds(), 5.0);
+    EXPECT_LT(out.seconds(), 55.0);
+}
+
+// The cut takes bit rate, rate and channels from whatever the last probe or
+// join left in the engine (MP3 sources keep that bit rate).
+TEST(JoinAndCut, EachJobUsesTheSettingsLeftBeforeIt) {
+    TempDir dir;
+    const std::string mp3 = dir.file("src.mp3");
+    MakeSine(mp3, 2.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "320k"});
+    MakeSine(dir.file("x.wav"), 1.0, 44100, 2);
+    AVConvert engine;
+
+    ASSERT_EQ(PrepareCut(engine, mp3, dir.file("cut1.mp3"), 0.5, 1.5), 0);
+    RunJob(engine, false);
+    auto out = DecodeAudioFile(dir.file("cut1.mp3"));
+    EXPECT_EQ(out.bitRate, 320000);
+    EXPECT_EQ(out.sampleRate, 44100);
+
+    PrepareJoin(engine, {{dir.file("x.wav"), 1}, {mp3, 2}}, dir.path().string(), 64000, 22050, 1);
+    RunJob(engine, true);
+    out = DecodeAudioFile(dir.file("x.mp3"));
+    EXPECT_EQ(out.bitRate, 64000);
+    EXPECT_EQ(out.sampleRate, 22050);
+    EXPECT_EQ(out.channels, 1);
+
+    // A cut right after the join, with no probe in between.
+    engine.m_inputPaths = {mp3};
+    engine.m_outputPaths = {dir.file("cut2.mp3")};
+    engine.m_fileCount = 1;
+    engine.m_clipStart[0] = 0.5;
+    engine.m_clipLength[0] = 1.0;
+    RunJob(engine, false);
+    out = DecodeAudioFile(dir.file("cut2.mp3"));
+    EXPECT_EQ(out.bitRate, 64000);
+    EXPECT_EQ(out.sampleRate, 22050);
+    EXPECT_EQ(out.channels, 1);
+    EXPECT_NEAR(out.seconds(), 1.0, 0.001);
+}
+
+}  // namespace
