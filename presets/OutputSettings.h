@@ -27,6 +27,8 @@ struct OutputSettings {
     bool pspTarget = false;  // likewise
     // The eight texts of the last OK, restored when the same preset is shown again.
     std::array<std::string, kSettingFieldCount> rememberedTexts;
+
+    bool operator==(const OutputSettings&) const = default;
 };
 
 extern OutputSettings g_outputSettings;

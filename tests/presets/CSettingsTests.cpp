@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "CSettings.h"
+#include "OutputSettings.h"
+#include "QStringPrinter.h"
+#include "SettingsTemplate.h"
+#include "platform/DialogTemplate.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowDrag.h"
+
+using namespace settings_ids;
+
+namespace {
+
+QStringList Items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+QString Selected(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? QString() : combo->currentText();
+}
+
+// What the user does when picking an item from the drop-down.
+void Choose(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_outputSettings = OutputSettings{}; }
+    void TearDown() override { g_outputSettings = OutputSettings{}; }
+
+    platform::MessageBoxRecorder m_messages;
+};
+
+const QStringList kA7 = {"64 kbps",  "96 kbps",  "128 kbps", "160 kbps",
+                         "192 kbps", "256 kbps", "320 kbps"};
+const QStringList kSampleRates = {"44100 Hz", "48000 Hz", "22050 Hz", "32000 Hz"};
+
+}  // namespace
+
+TEST_F(SettingsDialogTest, ShowsTheMp3PresetAsAFinishedDialog) {
+    CSettings dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Setting");
+
+    auto* preset = platform::Control<QPushButton>(&dialog, kPresetName);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->text(), "MP3 - MPEG Layer-3 Audio(*.MP3)");
+    EXPECT_FALSE(preset->isEnabled());
+    EXPECT_EQ(preset->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_FALSE(platform::FindControl(&dialog, kDefault)->isVisible());
+    EXPECT_EQ(platform::FindControl(&dialog, kDefault)->toolTip(), "Default setting");
+    EXPECT_EQ(platform::FindControl(&dialog, kOk)->toolTip(), QString::fromUtf8("确定"));
+    EXPECT_EQ(platform::FindControl(&dialog, kCancel)->toolTip(), QString::fromUtf8("取消"));
+
+    // The show-time refresh replaces the preset's own lists: A7 with
+    // "192 kbps", four sample rates, mono or stereo.
+    EXPECT_EQ(Items(dialog.List(SettingField::AudioEncoder)), QStringList{"MP3"});
+    EXPECT_EQ(Selected(dialog.List(SettingField::AudioEncoder)), "MP3");
+    EXPECT_EQ(Items(dialog.List(SettingField::AudioBitRate)), kA7);
+    EXPECT_EQ(Selected(dialog.List(SettingField::AudioBitRate)), "192 kbps");
+    EXPECT_EQ(Items(dialog.List(SettingField::SampleRate)), kSampleRates);
+    EXPECT_EQ(Selected(dialog.List(SettingField::SampleRate)), "44100 Hz");
+    EXPECT_EQ(Selected(dialog.List(SettingField::Channels)), "2 Channel Stereo");
+    for (SettingField video : {SettingField::Resolution, SettingField::FrameRate,
+                               SettingField::VideoBitRate, SettingField::VideoEncoder}) {
+        EXPECT_EQ(dialog.List(video)->count(), 0);
+        EXPECT_FALSE(dialog.List(video)->isVisible());
+        EXPECT_FALSE(dialog.List(video)->isEnabled());
+    }
+    EXPECT_TRUE(g_outputSettings.audioOnly);
+    EXPECT_FALSE(g_outputSettings.pspTarget);
+}
+
+TEST_F(SettingsDialogTest, OkWithoutChangesStoresWhatTheDialogShows) {
+    g_outputSettings.videoWidth = 11;  // the MP3 preset has no picture size to store
+    g_outputSettings.videoHeight = 22;
+    CSettings dialog;
+    dialog.show();
+    QTest::mouseClick(platform::Control<QPushButton>(&dialog, kOk), Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
+    EXPECT_EQ(g_outputSettings.channels, 2);
+    EXPECT_EQ(g_outputSettings.audioEncoder, "MP3");
+    EXPECT_EQ(g_outputSettings.confirmedPresetId, 90106);
+    EXPECT_EQ(g_outputSettings.videoWidth, 11);
+    EXPECT_EQ(g_outputSettings.videoHeight, 22);
+    EXPECT_EQ(g_outputSettings.videoBitRate, 0);
+    EXPECT_EQ(g_outputSettings.rememberedTexts,
+              (std::array<std::string, kSettingFieldCount>{"", "", "", "", "44100 Hz", "192 kbps",
+                                                           "2 Channel Stereo", "MP3"}));
+    EXPECT_TRUE(m_messages.calls().empty());
+}
+
+TEST_F(SettingsDialogTest, ChosenValuesAreStoredAndTheNextOpeningShowsTheRefreshedOnes) {
+    {
+        CSettings dialog;
+        dialog.show();
+        Choose(dialog.List(SettingField::AudioBitRate), "320 kbps");
+        Choose(dialog.List(SettingField::SampleRate), "48000 Hz");
+        Choose(dialog.List(SettingField::Channels), "1 Channel Mono");
+        platform::Control<QPushButton>(&dialog, kOk)->click();
+    }
+    EXPECT_EQ(g_outputSettings.audioBitRate, 320000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
+    EXPECT_EQ(g_outputSettings.channels, 1);
+
+    // Reopening restores the remembered texts, then the show-time refresh
+    // selects its own defaults again; the record is not touched by that.
+    CSettings again;
+    again.show();
+    EXPECT_EQ(Selected(again.List(SettingField::AudioBitRate)), "192 kbps");
+    EXPECT_EQ(Selected(again.List(SettingField::SampleRate)), "44100 Hz");
+    EXPECT_EQ(Selected(again.List(SettingField::Channels)), "2 Channel Stereo");
+    EXPECT_EQ(g_outputSettings.audioBitRate, 320000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
+    EXPECT_EQ(g_outputSettings.channels, 1);
+}
+
+TEST_F(SettingsDialogTest, CancelEscapeAndCloseStoreNothingButThePresetFlags) {
+    const std::pair<const char*, std::function<void(CSettings&)>> ways[] = {
+        {"Cancel", [](CSettings& d) { platform::Control<QPushButton>(&d, kCancel)->click(); }},
+        {"Escape", [](CSettings& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Escape in a list",
+         [](CSettings& d) { QTest::keyClick(d.List(SettingField::Channels), Qt::Key_Escape); }},
+        {"close box", [](CSettings& d) { d.close(); }},
+    };
+    for (const auto& [name, closeIt] : ways) {
+        g_outputSettings = OutputSettings{};
+        g_outputSettings.pspTarget = true;  // stale flags from an earlier opening
+        OutputSettings expected = g_outputSettings;
+        expected.audioOnly = true;
+        expected.pspTarget = false;
+
+        CSettings dialog;
+        dialog.show();
+        Choose(dialog.List(SettingField::AudioBitRate), "320 kbps");
+        closeIt(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << name;
+        EXPECT_EQ(g_outputSettings, expected) << name;
+    }
+}
+
+TEST_F(SettingsDialogTest, EnterPressesNothing) {
+    CSettings dialog;
+    dialog.show();
+    QWidget* targets[] = {&dialog, platform::FindControl(&dialog, kOk),
+                          platform::FindControl(&dialog, kCancel),
+                          dialog.List(SettingField::AudioBitRate)};
+    for (QWidget* target : targets) {
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(g_outputSettings.confirmedPresetId, 0);
+    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
+}
+
+TEST_F(SettingsDialogTest, ModalRunEndsWithEscapeAndStoresNothing) {
+    CSettings dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(g_outputSettings.confirmedPresetId, 0);
+    EXPECT_TRUE(g_outputSettings.audioOnly);
+}
+
+TEST_F(SettingsDialogTest, UnknownPresetShowsEmptyListsAndOkStoresWhatEmptyTextsGive) {
+    g_outputSettings.presetId = 12345;
+    g_outputSettings.audioOnly = true;
+    g_outputSettings.channels = 5;
+    CSettings dialog;
+    dialog.show();
+    EXPECT_EQ(platform::Control<QPushButton>(&dialog, kPresetName)->text(), "");
+    for (SettingField field : kAllSettingFields) EXPECT_EQ(dialog.List(field)->count(), 0);
+    EXPECT_FALSE(g_outputSettings.audioOnly);
+
+    platform::Control<QPushButton>(&dialog, kOk)->click();
+    EXPECT_EQ(g_outputSettings.audioBitRate, 0);
+    EXPECT_EQ(g_outputSettings.sampleRate, 0);
+    EXPECT_EQ(g_outputSettings.channels, 5);
+    EXPECT_EQ(g_outputSettings.audioEncoder, "");
+    EXPECT_EQ(g_outputSettings.confirmedPresetId, 12345);
+    EXPECT_TRUE(m_messages.calls().empty());
+}
+
+TEST_F(SettingsDialogTest, OffListDefaultsLeaveTheirListWithoutSelection) {
+    struct Case {
+        int32_t presetId;
+        SettingField field;
+    } const cases[] = {
+        {90310, SettingField::VideoBitRate},
+        {91100, SettingField::VideoBitRate},
+        {91101, SettingField::VideoEncoder},
+    };
+    for (const Case& c : cases) {
+        g_outputSettings.presetId = c.presetId;
+        CSettings dialog;
+        dialog.show();
+        EXPECT_GT(dialog.List(c.field)->count(), 0) << c.presetId;
+        EXPECT_EQ(dialog.List(c.field)->currentIndex(), -1) << c.presetId;
+        EXPECT_EQ(Selected(dialog.List(SettingField::Resolution)).isEmpty(), false) << c.presetId;
+    }
+}
+
+TEST_F(SettingsDialogTest, VideoPresetStoresEveryFieldOnOk) {
+    g_outputSettings.presetId = 90001;
+    CSettings dialog;
+    dialog.show();
+    EXPECT_FALSE(g_outputSettings.audioOnly);
+    platform::Control<QPushButton>(&dialog, kOk)->click();
+    EXPECT_EQ(g_outputSettings.videoWidth, 320);
+    EXPECT_EQ(g_outputSettings.videoHeight, 240);
+    EXPECT_EQ(g_outputSettings.frameRateText, "29.97 fps");
+    EXPECT_EQ(g_outputSettings.videoBitRate, 1000000);
+    EXPECT_EQ(g_outputSettings.videoEncoder, "MPEG4");
+    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);  // the refresh for "MP3"
+    EXPECT_EQ(g_outputSettings.confirmedPresetId, 90001);
+}
+
+TEST_F(SettingsDialogTest, EncoderChoicesRefreshTheDependentLists) {
+    g_outputSettings.presetId = 90001;
+    CSettings dialog;
+    dialog.show();
+    QComboBox* sizes = dialog.List(SettingField::Resolution);
+
+    Choose(dialog.List(SettingField::VideoEncoder), "H.263");
+    EXPECT_EQ(Items(sizes), (QStringList{"128*96", "176*144", "352*288", "704*576", "1408*1152"}));
+    EXPECT_EQ(Selected(sizes), "352*288");
+    Choose(dialog.List(SettingField::VideoEncoder), "WMV2");
+    EXPECT_EQ(sizes->count(), 9);
+    EXPECT_EQ(Selected(sizes), "320*240");
+
+    Choose(dialog.List(SettingField::AudioEncoder), "AC3");
+    EXPECT_EQ(Items(dialog.List(SettingField::Channels)),
+              (QStringList{"1 Channel Mono", "2 Channel Stereo", "5.1 Channel"}));
+    EXPECT_EQ(Selected(dialog.List(SettingField::Channels)), "2 Channel Stereo");
+    Choose(dialog.List(SettingField::Channels), "5.1 Channel");
+    platform::Control<QPushButton>(&dialog, kOk)->click();
+    EXPECT_EQ(g_outputSettings.channels, 6);
+    EXPECT_EQ(g_outputSettings.audioEncoder, "AC3");
+}
+
+TEST_F(SettingsDialogTest, AmrPresetOpensOnTheNarrowbandLists) {
+    g_outputSettings.presetId = 90800;
+    CSettings dialog;
+    dialog.show();
+    EXPECT_EQ(Selected(dialog.List(SettingField::AudioEncoder)), "AMR_NB");
+    EXPECT_EQ(dialog.List(SettingField::AudioBitRate)->count(), 8);
+    EXPECT_EQ(Selected(dialog.List(SettingField::AudioBitRate)), "6.7 kbps");
+    EXPECT_EQ(Items(dialog.List(SettingField::SampleRate)), QStringList{"8000 Hz"});
+    // The phone rows' own sizes once the encoder is not H.263.
+    EXPECT_EQ(Selected(dialog.List(SettingField::VideoEncoder)), "H.263");
+    EXPECT_EQ(Selected(dialog.List(SettingField::Resolution)), "352*288");
+    platform::Control<QPushButton>(&dialog, kOk)->click();
+    EXPECT_EQ(g_outputSettings.audioBitRate, 6700);
+    EXPECT_EQ(g_outputSettings.sampleRate, 8000);
+    EXPECT_EQ(g_outputSettings.channels, 1);
+}
+
+TEST_F(SettingsDialogTest, PressOnTheBackgroundMovesTheWindow) {
+    std::vector<QWidget*> moved;
+    platform::SetWindowDragHandler([&](QWidget* window) {
+        moved.push_back(window);
+        return true;
+    });
+    CSettings dialog;
+    dialog.show();
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(&dialog, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(&dialog, Qt::RightButton, {}, QPoint(3, 3));
+    platform::SetWindowDragHandler({});
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], &dialog);
+}
