@@ -383,8 +383,19 @@ int RunVerify(const std::vector<std::string>& args) {
                     double(promised) / f.sampleRate);
     }
 
-    const DecodeCount rawDecode = CountDecodedSamples(path, false);
-    const DecodeCount played = CountDecodedSamples(path, true);
+    DecodeCount rawDecode = CountDecodedSamples(path, false);
+    DecodeCount played = CountDecodedSamples(path, true);
+    // A file of a header frame and no audio (a cut of nothing, a job stopped
+    // at once) is consistent when its header says 0 frames, but FFmpeg will
+    // not open it: it plays nothing.
+    if (scan.audioFrames == 0 && (!rawDecode.ok || !played.ok)) {
+        std::printf("no audio frames: the file plays nothing\n");
+        for (DecodeCount* count : {&rawDecode, &played}) {
+            *count = DecodeCount{};
+            count->ok = true;
+            count->sampleRate = f.sampleRate;
+        }
+    }
     if (!rawDecode.ok || !played.ok) {
         faults.push_back("decode failed: " + (rawDecode.ok ? played.error : rawDecode.error));
     } else {

@@ -1,0 +1,71 @@
+// Fuzzes a whole cut: probe the input as the file list does, then cut a short
+// range of it (start and length taken from the input's last bytes) into an MP3
+// in a scratch folder, on the engine's worker thread. Besides crashes,
+// sanitizer reports and hangs, a finding is a job that ends without a final
+// status, with progress outside its range, or a completed entry without its
+// output file.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "AVConvert.h"
+#include "FuzzInput.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+void Trap(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InputFile input(data, size, 2);
+    if (!input.ok()) return 0;
+    const std::string outFolder = fuzz::ScratchFolder() + "/out";
+    std::filesystem::create_directories(outFolder);
+    fuzz::EmptyFolder(outFolder);
+
+    AVConvert engine;
+    engine.m_probePath = input.path();
+    // The cutter only takes files its probe accepts.
+    if (engine.ProbeFile() < 0 || engine.m_defaultEndUs < 0) return 0;
+
+    const double start = input.trailer(0) * 0.01;
+    const double length = input.trailer(1) * 0.01;
+    engine.m_inputPaths = {input.path()};
+    engine.m_outputPaths = {outFolder + "/input.mp3"};
+    engine.m_fileCount = 1;
+    engine.m_selectedCount = 0;
+    engine.m_clipStart[0] = start;
+    engine.m_clipEnd[0] = start + length;
+    engine.m_clipLength[0] = length;
+    engine.m_audioCodecId = 0x15001;
+    engine.m_currentIndex = -1;
+    engine.m_stopRequested = false;
+    engine.m_percent = 0;
+    engine.StartCut();
+    engine.WaitForWorker();
+
+    const uint8_t status = engine.m_fileStatus[0];
+    Trap(status == 1 || status == 2);
+    Trap(engine.m_currentIndex == 1);
+    const int percent = engine.m_percent;
+    Trap(percent >= -1 && percent <= 100);
+    if (status == 1) {
+        struct stat info {};
+        Trap(stat(engine.m_outputPaths[0].c_str(), &info) == 0 && S_ISREG(info.st_mode));
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+
+namespace hardening {
+
+// How long any one engine job or player call sequence may take before it
+// counts as a hang. Generous: sanitizer builds on a busy two-core machine run
+// several times slower than a release build.
+inline constexpr std::chrono::seconds kJobTimeLimit{120};
+
+// Fills entry 0 of `engine` as the cutter does after probing `input`: the
+// probe's bit rate, sample rate and channels stay, the codec becomes MP3, and
+// the output is `outFolder`/<base name of input>.mp3. Returns the probe result.
+int PrepareCut(AVConvert& engine, const std::string& input, const std::string& outFolder,
+               double startSeconds, double endSeconds);
+
+struct JoinSettings {
+    int32_t bitRate = 128000;
+    int32_t sampleRate = 44100;
+    int32_t channels = 2;
+};
+
+// Fills a join job as the joiner does: one entry per input (an empty input
+// string is an unchecked row), each output `outFolder`/<base name>.mp3, the
+// progress total from each probed duration.
+void PrepareJoin(AVConvert& engine, const std::vector<std::string>& inputs,
+                 const std::string& outFolder, const JoinSettings& settings = {});
+
+// Waits for the running worker; false when it is still running after
+// `limit` (it is then asked to stop and waited for once more, so that the
+// engine can be destroyed).
+bool WaitWithin(AVConvert& engine, std::chrono::milliseconds limit);
+
+// Runs `work` on a thread of its own; false when it has not returned within
+// `limit`. A call that hangs cannot be cancelled, so the process then ends at
+// once with a message naming `what`, rather than hanging the whole suite.
+bool FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
+                    const std::function<void()>& work);
+
+// `zorvani-cli verify FILE [--length SECONDS]`: the file's Xing/LAME header
+// must match its frames and its decoded length. `report` gets the command's
+// output for the failure message.
+bool VerifyMp3(const std::string& path, std::string& report, double expectedSeconds = -1.0,
+               double toleranceSeconds = 0.001);
+
+// Regular files in a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+std::string StatusText(uint8_t status);
+
+}  // namespace hardening

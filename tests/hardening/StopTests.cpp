@@ -1,0 +1,206 @@
+// A stop may come at any moment: before the first packet, anywhere in the
+// read loop, just before the end, while the encoder is drained. Whenever it
+// comes, the worker ends soon, the statuses follow the contract (entries done
+// before the stop are completed, the stopped one and the rest stay pending)
+// and every file written is a finished MP3 with an honest header.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "Fixtures.h"
+#include "JobRunner.h"
+#include "TestSupport.h"
+
+namespace hardening {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// After a stop the worker finishes the file it is writing and ends; a long
+// cut must not run on to its end.
+constexpr auto kStopLimit = 20s;
+
+// When to stop: at a point of the progress (entry and percentage reached),
+// or after a share of the time the same job takes when it is not stopped.
+struct StopPoint {
+    int entry = 0;
+    int percent = -2;          // -2: before the worker starts
+    double timeFraction = -1;  // used instead of the progress when >= 0
+};
+
+std::string Describe(const StopPoint& p) {
+    if (p.timeFraction >= 0) return "after " + std::to_string(p.timeFraction) + " of the run";
+    if (p.percent == -2) return "before the start";
+    return "at entry " + std::to_string(p.entry) + ", " + std::to_string(p.percent) + "%";
+}
+
+void PrintTo(const StopPoint& p, std::ostream* os) {
+    *os << Describe(p);
+}
+
+// Spins until the stop point is reached (or the worker ended), then stops.
+// Returns the time from the stop request to the end of the worker.
+Clock::duration StopAt(AVConvert& engine, const StopPoint& point, Clock::duration fullRun,
+                       Clock::time_point started) {
+    if (point.timeFraction >= 0) {
+        std::this_thread::sleep_until(
+            started + std::chrono::duration_cast<Clock::duration>(fullRun * point.timeFraction));
+    } else if (point.percent > -2) {
+        while (engine.IsWorkerRunning() &&
+               !(engine.m_currentIndex > point.entry ||
+                 (engine.m_currentIndex == point.entry && engine.m_percent >= point.percent)))
+            std::this_thread::yield();
+    }
+    const auto stopAt = Clock::now();
+    engine.m_stopRequested = true;
+    EXPECT_TRUE(WaitWithin(engine, kStopLimit)) << "the worker did not end after the stop";
+    return Clock::now() - stopAt;
+}
+
+class StopFixture : public ::testing::TestWithParam<StopPoint> {
+protected:
+    static void SetUpTestSuite() {
+        s_folder = new testsupport::TempDir;
+        s_cutInput = s_folder->file("long.wav");
+        ASSERT_TRUE(testsupport::MakeTone(s_cutInput, Tone(8.0)));
+        // Inputs of different rates and channel counts, as a join gets them.
+        const int rates[3] = {22050, 48000, 44100};
+        const int channels[3] = {1, 2, 1};
+        for (int i = 0; i < 3; ++i) {
+            s_joinInputs[i] = s_folder->file("part" + std::to_string(i) + ".wav");
+            ASSERT_TRUE(testsupport::MakeTone(s_joinInputs[i], Tone(2.0, rates[i], channels[i])));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+
+    // Whatever the stop left: every file in the folder is a finished MP3.
+    void ExpectHonestOutputs(const std::string& folder) {
+        for (const auto& name : FilesIn(folder)) {
+            std::string report;
+            EXPECT_TRUE(VerifyMp3(folder + "/" + name, report)) << name << ":\n" << report;
+            const auto decoded = testsupport::DecodeAudioFile(folder + "/" + name);
+            EXPECT_TRUE(decoded.ok) << decoded.error;
+        }
+    }
+
+    static testsupport::TempDir* s_folder;
+    static std::string s_cutInput;
+    static std::string s_joinInputs[3];
+    testsupport::TempDir m_out;
+};
+
+testsupport::TempDir* StopFixture::s_folder = nullptr;
+std::string StopFixture::s_cutInput;
+std::string StopFixture::s_joinInputs[3];
+
+Clock::duration TimeOfFullCut(const std::string& input) {
+    static Clock::duration measured{};
+    if (measured.count() == 0) {
+        testsupport::TempDir out;
+        AVConvert engine;
+        PrepareCut(engine, input, out.path().string(), 1.0, 7.0);
+        const auto start = Clock::now();
+        engine.StartCut();
+        WaitWithin(engine, kJobTimeLimit);
+        measured = Clock::now() - start;
+    }
+    return measured;
+}
+
+using StopDuringCut = StopFixture;
+
+TEST_P(StopDuringCut, LeavesAFinishedFileAndAPendingEntry) {
+    const StopPoint point = GetParam();
+    SCOPED_TRACE(Describe(point));
+    const auto fullRun = TimeOfFullCut(s_cutInput);
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, s_cutInput, m_out.path().string(), 1.0, 7.0), 0);
+    if (point.percent == -2 && point.timeFraction < 0) engine.m_stopRequested = true;
+    const auto started = Clock::now();
+    engine.StartCut();
+    StopAt(engine, point, fullRun, started);
+
+    const uint8_t status = engine.m_fileStatus[0];
+    const auto files = FilesIn(m_out.path().string());
+    if (status == 1) {
+        // The stop came after the entry was done: a complete cut.
+        EXPECT_EQ(engine.m_currentIndex, 1);
+        std::string report;
+        EXPECT_TRUE(VerifyMp3(engine.m_outputPaths[0], report, 6.0)) << report;
+    } else {
+        EXPECT_EQ(status, 0xFF) << StatusText(status);
+        EXPECT_LE(files.size(), 1u);
+        if (!files.empty()) {
+            const auto decoded =
+                testsupport::DecodeAudioFile(m_out.path().string() + "/" + files[0]);
+            EXPECT_LE(decoded.seconds(), 6.0 + 0.001);
+        }
+        if (point.percent == -2 && point.timeFraction < 0) {
+            // Seen at the start of the entry: nothing opened, nothing written.
+            EXPECT_EQ(engine.m_currentIndex, 0);
+            EXPECT_TRUE(files.empty());
+        }
+    }
+    ExpectHonestOutputs(m_out.path().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StopDuringCut,
+                         ::testing::Values(StopPoint{0, -2}, StopPoint{0, -1}, StopPoint{0, 0},
+                                           StopPoint{0, 1}, StopPoint{0, 50}, StopPoint{0, 98},
+                                           StopPoint{0, 99}, StopPoint{0, 0, 0.5},
+                                           StopPoint{0, 0, 0.9}, StopPoint{0, 0, 0.97},
+                                           StopPoint{0, 0, 1.0}, StopPoint{0, 0, 1.05}),
+                         [](const auto& info) { return "Point" + std::to_string(info.index); });
+
+using StopDuringJoin = StopFixture;
+
+TEST_P(StopDuringJoin, KeepsWhatWasJoinedInAFinishedFile) {
+    const StopPoint point = GetParam();
+    SCOPED_TRACE(Describe(point));
+    AVConvert engine;
+    PrepareJoin(engine, {s_joinInputs[0], s_joinInputs[1], s_joinInputs[2]}, m_out.path().string());
+    if (point.percent == -2) engine.m_stopRequested = true;
+    engine.StartJoin();
+    StopAt(engine, point, {}, Clock::now());
+
+    // Completed entries form a prefix; after them at most one entry was
+    // stopped, and the rest were never reached.
+    int completed = 0;
+    while (completed < 3 && engine.m_fileStatus[size_t(completed)] == 1) ++completed;
+    for (int i = completed; i < 3; ++i)
+        EXPECT_EQ(engine.m_fileStatus[size_t(i)], 0xFF) << "entry " << i;
+    // The worker ends at the stopped entry, or at the start of the next one.
+    if (completed < 3) {
+        EXPECT_GE(engine.m_currentIndex, completed);
+        EXPECT_LE(engine.m_currentIndex, completed + 1);
+    }
+    const auto files = FilesIn(m_out.path().string());
+    if (point.percent == -2) {
+        EXPECT_TRUE(files.empty());
+    }
+    EXPECT_LE(files.size(), 1u);
+    ExpectHonestOutputs(m_out.path().string());
+    if (!files.empty()) {
+        // Every completed entry is in the file whole.
+        const auto decoded = testsupport::DecodeAudioFile(m_out.path().string() + "/" + files[0]);
+        EXPECT_GE(decoded.seconds(), 2.0 * completed - 0.001);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StopDuringJoin,
+                         ::testing::Values(StopPoint{0, -2}, StopPoint{0, 10}, StopPoint{1, -1},
+                                           StopPoint{1, 40}, StopPoint{1, 66}, StopPoint{2, 70},
+                                           StopPoint{2, 99}),
+                         [](const auto& info) { return "Point" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace hardening
