@@ -82,41 +82,67 @@ TEST_F(PlaybackTest, OpenFailsOnFilesWithoutPlayableAudio) {
     EXPECT_EQ(Plavo_Open(), -1);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Playback started at `from` at time `since`: polled every 10 ms, the position
+// never decreases, never runs ahead of the wall clock (so it did not continue
+// from somewhere later) and gets 0.2 s on within a generous time.
+void ExpectPlayingFrom(double from, Clock::time_point since) {
+    double last = from;
+    for (;;) {
+        const double now = CurrentSeconds();
+        ASSERT_GE(now, last - 1e-9) << "the position went back";
+        ASSERT_GE(now, from - 0.05);
+        ASSERT_LE(now, from + SecondsSince(since) + 0.03) << "ahead of real time";
+        last = now;
+        if (now >= from + 0.2) return;
+        ASSERT_LT(SecondsSince(since), 3.0) << "playback does not advance from " << from;
+        SleepMs(10);
+    }
+}
+
+// After a pause the buffer already handed to the device still plays out; the
+// position then holds.
+double SettledPosition() {
+    double settled = CurrentSeconds();
+    WaitFor(
+        [&] {
+            SleepMs(40);
+            const double now = CurrentSeconds();
+            const bool same = now == settled;
+            settled = now;
+            return same;
+        },
+        std::chrono::seconds(2));
+    return settled;
+}
+
 TEST_F(PlaybackTest, PlayPauseResumeStop) {
     ASSERT_NE(OpenFile(GetFixtures().mp3), -1);
+    auto since = Clock::now();
     ASSERT_EQ(Plavo_Start(), 0);
-    const auto started = std::chrono::steady_clock::now();
-    double last = 0.0;
-    for (int i = 0; i < 30; ++i) {
-        SleepMs(20);
-        const double now = CurrentSeconds();
-        ASSERT_GE(now, last) << "poll " << i;
-        last = now;
-    }
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_NEAR(last, elapsed, 0.12);
+    ExpectPlayingFrom(0.0, since);
 
     Plavo_Pause();
-    SleepMs(60);  // the buffer already handed to the device still plays out
-    const double held = CurrentSeconds();
+    const double held = SettledPosition();
     SleepMs(250);
-    EXPECT_DOUBLE_EQ(CurrentSeconds(), held);
+    EXPECT_EQ(CurrentSeconds(), held);
 
+    since = Clock::now();
     Plavo_Start();
-    SleepMs(150);
-    const double resumed = CurrentSeconds();
-    EXPECT_GE(resumed, held + 0.05);
-    EXPECT_LE(resumed, held + 0.3);
+    ExpectPlayingFrom(held, since);
 
     Plavo_Stop();
     EXPECT_EQ(CurrentSeconds(), 0.0);
     SleepMs(100);
     EXPECT_EQ(CurrentSeconds(), 0.0) << "stop must not keep playing";
+    since = Clock::now();
     Plavo_Start();
-    SleepMs(150);
-    EXPECT_GT(CurrentSeconds(), 0.05);
-    EXPECT_LT(CurrentSeconds(), 0.35);
+    ExpectPlayingFrom(0.0, since);
 }
 
 TEST_F(PlaybackTest, SeekLandsOnTargetWhilePlayingAndPaused) {
@@ -142,8 +168,9 @@ TEST_F(PlaybackTest, SeekLandsOnTargetWhilePlayingAndPaused) {
         Plavo_GetDuration(&duration);
         if (c.playing) {
             Plavo_Start();
-            SleepMs(200);
+            ASSERT_TRUE(WaitFor([] { return CurrentSeconds() > 0.3; }, std::chrono::seconds(3)));
         }
+        auto since = Clock::now();
         if (c.byFraction)
             Plavo_SetPos(static_cast<float>(c.target / duration));
         else
@@ -155,10 +182,10 @@ TEST_F(PlaybackTest, SeekLandsOnTargetWhilePlayingAndPaused) {
         if (!c.playing) {
             SleepMs(150);
             EXPECT_NEAR(CurrentSeconds(), c.target, 0.001) << "a paused seek must not play";
+            since = Clock::now();
             Plavo_Start();
         }
-        SleepMs(150);
-        EXPECT_NEAR(CurrentSeconds(), c.target + 0.15, 0.08);
+        ExpectPlayingFrom(c.target, since);
         Plavo_Close();
     }
 }

@@ -1,0 +1,173 @@
+// What the device actually receives, captured through SDL's disk driver from a
+// file whose samples tell their own position.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Plavo.h"
+#include "PlayerFixtures.h"
+
+using namespace plavotest;
+
+namespace {
+
+constexpr int kFrames = static_cast<int>(kRampRate * kRampSeconds);
+
+std::atomic<int> g_ends{0};
+void CountEnd() {
+    g_ends.fetch_add(1);
+}
+
+// Runs of consecutive file frames in the captured output; silence between
+// samples (pauses, underruns) does not break a run, a jump does.
+struct PlayedRun {
+    long first;
+    long last;
+};
+std::vector<PlayedRun> PlayedRuns(const std::vector<float>& samples) {
+    std::vector<PlayedRun> runs;
+    for (float s : samples) {
+        const long frame = RampFrameOf(s, kFrames);
+        if (frame < 0) continue;
+        if (!runs.empty() && frame == runs.back().last + 1)
+            runs.back().last = frame;
+        else
+            runs.push_back({frame, frame});
+    }
+    return runs;
+}
+
+double LongestSilenceSeconds(const std::vector<float>& samples) {
+    size_t longest = 0, current = 0;
+    bool started = false;  // silence before the first sound is the device idling
+    for (float s : samples) {
+        if (RampFrameOf(s, kFrames) >= 0) {
+            started = true;
+            current = 0;
+        } else if (started) {
+            longest = std::max(longest, ++current);
+        }
+    }
+    return static_cast<double>(longest) / kRampRate;
+}
+
+class OutputContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetFixtures();
+        g_ends = 0;
+        Plavo_Initialize(&CountEnd, nullptr, nullptr);
+    }
+    void TearDown() override {
+        Plavo_Close();
+        Plavo_Initialize(nullptr, nullptr, nullptr);
+    }
+
+    // Plays the ramp with `actions` applied, to its end; the captured samples.
+    std::vector<float> Capture(const std::function<void()>& actions) {
+        testsupport::TempDir dir;
+        DiskCapture capture(dir.file("out.raw"));
+        EXPECT_NE(OpenFile(GetFixtures().ramp), -1);
+        actions();
+        EXPECT_TRUE(WaitFor([] { return g_ends.load() > 0; }, std::chrono::seconds(8)));
+        Plavo_Close();
+        return capture.Samples();
+    }
+};
+
+TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
+    struct Case {
+        const char* name;
+        std::function<void()> actions;
+        std::vector<long> runStarts;  // -1: wherever playback had got to
+    };
+    const std::vector<Case> cases = {
+        {"seek while playing",
+         [] {
+             Plavo_Start();
+             SleepMs(400);
+             Plavo_SetCurrentPosition(1.5);
+         },
+         {0, 12000}},
+        {"seek by fraction while paused",
+         [] {
+             Plavo_Start();
+             SleepMs(300);
+             Plavo_Pause();
+             Plavo_SetPos(0.5f);
+             SleepMs(200);
+             Plavo_Start();
+         },
+         {0, 8000}},
+        {"stop rewinds",
+         [] {
+             Plavo_Start();
+             SleepMs(300);
+             Plavo_Stop();
+             SleepMs(100);
+             Plavo_SetCurrentPosition(1.75);
+             Plavo_Start();
+         },
+         {0, 14000}},
+        {"two seeks in a row keep only the last",
+         [] {
+             Plavo_SetCurrentPosition(0.5);
+             Plavo_SetCurrentPosition(1.0);
+             Plavo_Start();
+             SleepMs(200);
+             Plavo_SetCurrentPosition(0.25);
+             Plavo_SetCurrentPosition(1.8);
+         },
+         {8000, 14400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ends = 0;
+        const std::vector<PlayedRun> runs = PlayedRuns(Capture(c.actions));
+        ASSERT_EQ(runs.size(), c.runStarts.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i].first, c.runStarts[i], 1) << "run " << i;
+            if (i + 1 < runs.size()) {
+                EXPECT_GT(runs[i].last, runs[i].first + 400) << "run " << i;
+            }
+        }
+        EXPECT_EQ(runs.back().last, kFrames - 1) << "played to the end";
+    }
+}
+
+TEST_F(OutputContentTest, PauseSilencesAndResumeContinuesWithoutLossOrRepeat) {
+    const std::vector<float> samples = Capture([] {
+        Plavo_Start();
+        SleepMs(300);
+        Plavo_Pause();
+        SleepMs(300);
+        Plavo_Start();
+    });
+    const std::vector<PlayedRun> runs = PlayedRuns(samples);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, 0);
+    EXPECT_EQ(runs[0].last, kFrames - 1);
+    const long sounding = std::count_if(samples.begin(), samples.end(),
+                                        [](float s) { return RampFrameOf(s, kFrames) >= 0; });
+    EXPECT_EQ(sounding, kFrames);
+    EXPECT_GT(LongestSilenceSeconds(samples), 0.2);
+}
+
+TEST_F(OutputContentTest, VolumeScalesTheOutput) {
+    const std::vector<float> samples = Capture([] {
+        Plavo_SetVolume(16384);
+        Plavo_SetCurrentPosition(1.7);
+        Plavo_Start();
+    });
+    float loudest = 0;
+    for (float s : samples) loudest = std::max(loudest, s);
+    EXPECT_NEAR(loudest, (kRampLow + kRampSpan) * 16384.0f / 65535.0f, 0.005f);
+    Plavo_SetVolume(65535);
+}
+
+}  // namespace
