@@ -45,7 +45,11 @@ CCheckListCtrl::CCheckListCtrl(QWidget* parent) : QTreeWidget(parent) {
     m_checkHeader = new CCheckHeadCtrl(this);
     setHeader(m_checkHeader);
     setRootIsDecorated(false);
+    // Sorting stays off: header clicks belong to the header box. (Switching
+    // sorting off also makes the header unclickable, so clicks are switched
+    // back on after it.)
     setSortingEnabled(false);
+    m_checkHeader->setSectionsClickable(true);
     setAllColumnsShowFocus(true);
     setUniformRowHeights(true);
 
@@ -80,6 +84,7 @@ bool CCheckListCtrl::InitHeaderCheck() {
         }
         m_checkImages.push_back(QIcon(image));
     }
+    m_checkHeader->setSectionsClickable(true);
     m_checkHeader->setIconSize(QSize(16, 16));
     SetHeaderCheckImage(kCheckImageUnchecked);
     m_headerCheckReady = true;

@@ -60,8 +60,12 @@ void CControlButton::LoadStateBitmaps(int hoverId, int normalId, int pressedId, 
 }
 
 void CControlButton::SetShapeFromBitmap(int id) {
+    SetShape(LoadBitmapImage(id));
+}
+
+void CControlButton::SetShape(const QImage& picture) {
     m_shaped = true;
-    const std::optional<QRegion> shape = RegionFromBitmap(LoadBitmapImage(id));
+    const std::optional<QRegion> shape = RegionFromBitmap(picture);
     if (!shape) {
         return;
     }

@@ -29,6 +29,8 @@ public:
     // pixels are holes that show the parent and take no clicks). A picture
     // that cannot be loaded leaves the button unshaped.
     void SetShapeFromBitmap(int id);
+    // The same with a picture at hand.
+    void SetShape(const QImage& picture);
 
     bool IsHovered() const { return m_hover; }
     bool IsShaped() const { return m_shaped; }
