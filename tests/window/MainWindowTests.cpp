@@ -1,0 +1,136 @@
+// Start-up state, tab switching and the window-wide keys of the main window.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "CCheckListCtrl.h"
+#include "KelvaroIds.h"
+#include "OutputSettings.h"
+#include "WindowTestSupport.h"
+#include "platform/DialogTemplate.h"
+
+using namespace kelvaro;
+
+namespace {
+
+const int kCutterControls[] = {kSlider,    kStartPoint,   kEndPoint,   kStartLabel, kEndLabel,
+                               kClipLabel, kStartEdit,    kEndEdit,    kClipTime,   kPosition,
+                               kDuration,  kPreviewGroup, kPlay,       kStop,       kPlaySelection,
+                               kHint,      kConvert,      kHowToButton};
+const int kJoinerControls[] = {kJoinList, kMerge, kSettings};
+const int kBothTabs[] = {kTab,         kHowToLink,    kAdd,    kRemove,
+                         kOutputLabel, kOutputFolder, kBrowse, kFindTarget};
+const int kNeverShown[] = {kOutputFormat, kHidden1095, kFileInfo};
+
+void ExpectShownSet(const WindowTest& test, bool cutter, const std::function<bool(int)>& shown) {
+    for (int id : kCutterControls) EXPECT_EQ(shown(id), cutter) << id;
+    for (int id : kJoinerControls) EXPECT_EQ(shown(id), !cutter) << id;
+    for (int id : kBothTabs) EXPECT_TRUE(shown(id)) << id;
+    for (int id : kNeverShown) EXPECT_FALSE(shown(id)) << id;
+    (void)test;
+}
+
+}  // namespace
+
+class MainWindowTest : public WindowTest {};
+
+TEST_F(MainWindowTest, StartsInTheCutterTabWithNothingLoaded) {
+    EXPECT_EQ(m_dlg->windowTitle(), "Zorvani");
+    EXPECT_EQ(m_dlg->CurrentTab(), CKelvaroDlg::kCutterTab);
+    ExpectShownSet(*this, true, [this](int id) { return Shown(id); });
+
+    EXPECT_FALSE(Enabled(kPlay));
+    EXPECT_FALSE(Enabled(kStop));
+    EXPECT_FALSE(Enabled(kSlider));
+    EXPECT_TRUE(Enabled(kConvert));
+    for (int id : {kStartEdit, kEndEdit, kClipTime, kDuration}) EXPECT_EQ(Text(id), kZeroTimeCode);
+    EXPECT_EQ(Text(kPosition), "00:00:00.000 /");
+
+    EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
+    EXPECT_EQ(m_dlg->lastOutputFolder(), DefaultOutputFolder());
+    EXPECT_EQ(platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->currentText(),
+              DefaultOutputFolder());
+    auto* format = platform::Control<QComboBox>(m_dlg.get(), kOutputFormat);
+    ASSERT_EQ(format->count(), 1);
+    EXPECT_EQ(format->currentText(), "MP3-MPEG Layer-3 Audio(*.mp3)");
+
+    EXPECT_EQ(g_outputSettings.presetId, 90106);
+    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
+    EXPECT_EQ(g_outputSettings.channels, 2);
+    EXPECT_EQ(m_dlg->playState(), "PLAY");
+    EXPECT_TRUE(m_dlg->playbackStopped());
+    EXPECT_FALSE(m_dlg->shutdownWhenDone());
+
+    auto* list = platform::Control<CCheckListCtrl>(m_dlg.get(), kJoinList);
+    ASSERT_EQ(list->columnCount(), 6);
+    EXPECT_EQ(list->headerItem()->text(0), "Source File");
+    EXPECT_EQ(list->headerItem()->text(4), "Status");
+    EXPECT_TRUE(list->isColumnHidden(3));
+    EXPECT_TRUE(list->isColumnHidden(5));
+    EXPECT_TRUE(list->IsHeaderCheckReady());
+}
+
+TEST_F(MainWindowTest, TabSwitchShowsEachTabsControlsAndStopsPreview) {
+    const std::string song = Tone("song.wav", 5.0);
+    AddFiles({QString::fromStdString(song)});
+    ASSERT_EQ(m_dlg->playState(), "PAUSE") << "the added file should be playing";
+
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    ExpectShownSet(*this, false, [this](int id) { return Shown(id); });
+    EXPECT_TRUE(m_dlg->playbackStopped());
+    EXPECT_EQ(m_dlg->playState(), "PLAY");
+    EXPECT_FALSE(m_dlg->isTimerActive(kPollTimer));
+    EXPECT_FALSE(m_dlg->isTimerActive(kAuxTimer));
+    EXPECT_EQ(m_dlg->pollTimerId(), 0u);
+
+    SelectTab(CKelvaroDlg::kCutterTab);
+    ExpectShownSet(*this, true, [this](int id) { return Shown(id); });
+    // Coming back does not start anything.
+    EXPECT_TRUE(m_dlg->playbackStopped());
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeEndTheDialogAndCloseConfirmsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, QDialog::Rejected},
+        {"Enter in an edit", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
+         QDialog::Accepted},
+        {"close box", [](QWidget* w) { w->window()->close(); }, QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        CKelvaroDlg dlg;
+        dlg.show();
+        ASSERT_TRUE(dlg.isVisible());
+        c.act(platform::FindControl(&dlg, kStartEdit));
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        EXPECT_EQ(dlg.result(), c.result) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, HandCursorOverTheListedButtonsWhereverTheTabIs) {
+    const Qt::CursorShape hand = platform::FindControl(m_dlg.get(), kAdd)->cursor().shape();
+    EXPECT_NE(hand, Qt::ArrowCursor);
+    for (int id : {kRemove, kMerge, kHowToButton, kBrowse, kFindTarget, kConvert, kSettings}) {
+        EXPECT_EQ(platform::FindControl(m_dlg.get(), id)->cursor().shape(), hand) << id;
+    }
+    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->cursor().shape(), Qt::ArrowCursor);
+
+    // The hidden button 1095 still gives the hand over the background it covers.
+    const QWidget* hidden = platform::FindControl(m_dlg.get(), kHidden1095);
+    QTest::mouseMove(m_dlg.get(), hidden->geometry().center());
+    QMouseEvent move(QEvent::MouseMove, hidden->geometry().center(),
+                     m_dlg->mapToGlobal(hidden->geometry().center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_dlg.get(), &move);
+    EXPECT_EQ(m_dlg->cursor().shape(), hand);
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 215 * 1.75), QPointF(2, 2), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_dlg.get(), &away);
+    EXPECT_EQ(m_dlg->cursor().shape(), Qt::ArrowCursor);
+}

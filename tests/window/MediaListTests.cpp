@@ -1,0 +1,158 @@
+// Add and Remove in both tabs, with real files probed by the real engine.
+#include <QKeyEvent>
+#include <QTest>
+
+#include "CCheckListCtrl.h"
+#include "KelvaroIds.h"
+#include "WindowTestSupport.h"
+#include "platform/DialogTemplate.h"
+
+using namespace kelvaro;
+
+class MediaListTest : public WindowTest {
+protected:
+    CCheckListCtrl* List() { return platform::Control<CCheckListCtrl>(m_dlg.get(), kJoinList); }
+    QString Cell(int row, int column) {
+        return QString::fromStdString(m_dlg->JoinerItemText(row, column));
+    }
+};
+
+TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
+    const std::string a = Tone("a.wav", 2.0);
+    const std::string b = Tone("b.wav", 3.5);
+    // Over 36 minutes the end in microseconds no longer fits 32 bits.
+    const std::string longFile = m_dir.file("long.wav");
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t",
+                                        "2220", "-c:a", "pcm_u8", longFile}));
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    AddFiles({QString::fromStdString(a)});
+    AddFiles({QString::fromStdString(b), QString::fromStdString(longFile)});
+
+    EXPECT_TRUE(m_messages->calls().empty()) << MessageTexts().join('|').toStdString();
+    ASSERT_EQ(m_dlg->JoinerRowCount(), 3);
+    const struct {
+        std::string path;
+        const char* end;
+        const char* durationMs;
+    } rows[] = {{a, "00:00:02.000", "2000"},
+                {b, "00:00:03.500", "3500"},
+                {longFile, "00:37:00.000", "2220000"}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 0).toStdString(), rows[row].path);
+        EXPECT_EQ(Cell(row, 1), "00:00:00.000") << row;
+        EXPECT_EQ(Cell(row, 2), rows[row].end) << row;
+        EXPECT_EQ(Cell(row, 3), "MP3-MPEG Layer-3 Audio(*.mp3)");
+        EXPECT_EQ(Cell(row, 4), "Ready");
+        EXPECT_EQ(Cell(row, 5), rows[row].durationMs) << row;
+        EXPECT_TRUE(List()->GetCheck(row)) << row;
+    }
+    ASSERT_EQ(m_dlg->fileRecords().size(), 3u);
+    EXPECT_EQ(m_dlg->fileRecords()[2].filePath.toStdString(), longFile);
+    EXPECT_EQ(m_dlg->fileRecords()[2].status, 0);
+    // The joiner does not touch the cutter's source or start the player.
+    EXPECT_TRUE(m_dlg->SourcePath().empty());
+    EXPECT_EQ(m_dlg->playState(), "PLAY");
+}
+
+TEST_F(MediaListTest, RejectedFileStopsTheRestOfTheSelection) {
+    const std::string first = Tone("first.wav", 1.0);
+    const std::string bad = Broken("bad.mp3");
+    const std::string third = Tone("third.wav", 1.0);
+    for (int tab : {CKelvaroDlg::kJoinerTab, CKelvaroDlg::kCutterTab}) {
+        SCOPED_TRACE(tab);
+        m_messages->clear();
+        SelectTab(tab);
+        const int rowsBefore = m_dlg->JoinerRowCount();
+        const size_t recordsBefore = m_dlg->fileRecords().size();
+        AddFiles({QString::fromStdString(first), QString::fromStdString(bad),
+                  QString::fromStdString(third)});
+
+        EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8("文件:bad.mp3 无效!")});
+        EXPECT_EQ(m_dlg->fileRecords().size(), recordsBefore + 1);
+        if (tab == CKelvaroDlg::kJoinerTab) {
+            ASSERT_EQ(m_dlg->JoinerRowCount(), rowsBefore + 1);
+            EXPECT_EQ(Cell(rowsBefore, 0).toStdString(), first);
+        } else {
+            // The accepted file is the source, but the Add ended early: no playback.
+            EXPECT_EQ(m_dlg->SourcePath(), first);
+            EXPECT_EQ(m_dlg->playState(), "PLAY");
+            EXPECT_TRUE(m_dlg->playbackStopped());
+        }
+    }
+}
+
+TEST_F(MediaListTest, CutterTakesTheLastFileAndPlaysIt) {
+    const std::string a = Tone("a.wav", 2.0);
+    const std::string b = Tone("b.wav", 6.0);
+    AddFiles({QString::fromStdString(a), QString::fromStdString(b)});
+
+    EXPECT_EQ(m_dlg->SourcePath(), b);
+    EXPECT_EQ(m_dlg->JoinerRowCount(), 0);
+    EXPECT_TRUE(Enabled(kPlay));
+    EXPECT_TRUE(Enabled(kStop));
+    EXPECT_TRUE(Enabled(kSlider));
+    EXPECT_EQ(m_dlg->playState(), "PAUSE");
+    EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
+    EXPECT_EQ(Text(kEndEdit), "00:00:06.000");
+    EXPECT_EQ(Text(kClipTime), "00:00:06.000");
+    // The dummy audio driver consumes audio at the real rate.
+    EXPECT_TRUE(WaitUntil([this] { return m_dlg->positionMs() >= 300; }, 5000))
+        << m_dlg->positionMs();
+    EXPECT_EQ(Text(kDuration), "/ 00:00:06.000");
+}
+
+TEST_F(MediaListTest, RejectedOnlyFileLeavesNoSource) {
+    const std::string good = Tone("good.wav", 1.0);
+    AddFiles({QString::fromStdString(good)});
+    ASSERT_EQ(m_dlg->SourcePath(), good);
+
+    AddFiles({QString::fromStdString(Broken("bad.wav"))});
+    EXPECT_TRUE(m_dlg->SourcePath().empty());
+    m_messages->clear();
+    m_dlg->OnConvert();
+    EXPECT_EQ(MessageTexts(), QStringList{"Add file first!"});
+}
+
+TEST_F(MediaListTest, CancelledChooserChangesNothing) {
+    const std::string good = Tone("good.wav", 1.0);
+    AddFiles({QString::fromStdString(good)});
+    m_choosers->QueueFiles(std::nullopt);
+    m_dlg->OnAddFiles();
+    EXPECT_EQ(m_dlg->SourcePath(), good);
+    ASSERT_EQ(m_choosers->fileRequests().size(), 2u);
+    EXPECT_TRUE(m_choosers->fileRequests()[1].filter.startsWith(
+        "All audio files|*.aac;*.ac3;*.aiff;*.ape;*.cue;*.mpa;*.au;*.flac;*.mp3;"));
+}
+
+TEST_F(MediaListTest, DeleteRemovesTheSelectedRowAndSelectsItsNeighbour) {
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    const std::string tone = Tone("t.wav", 1.0);
+    AddFiles(
+        {QString::fromStdString(tone), QString::fromStdString(tone), QString::fromStdString(tone)});
+    ASSERT_EQ(m_dlg->JoinerRowCount(), 3);
+    List()->clearSelection();
+    List()->setFocus();
+
+    // No selection: nothing happens.
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(m_dlg->JoinerRowCount(), 3);
+
+    // The last row goes; the one before it becomes the selection.
+    m_dlg->SetJoinerItemText(2, 4, "third");
+    m_dlg->SetJoinerItemText(1, 4, "second");
+    List()->topLevelItem(2)->setSelected(true);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    ASSERT_EQ(m_dlg->JoinerRowCount(), 2);
+    ASSERT_EQ(List()->selectedItems().size(), 1);
+    EXPECT_EQ(List()->selectedItems()[0]->text(4), "second");
+
+    // A middle row goes; the row that moved into its place is selected. Remove
+    // also clears the cutter's times.
+    List()->clearSelection();
+    List()->topLevelItem(0)->setSelected(true);
+    m_dlg->OnRemove();
+    ASSERT_EQ(m_dlg->JoinerRowCount(), 1);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    EXPECT_EQ(List()->topLevelItem(0)->text(4), "second");
+    EXPECT_EQ(m_dlg->fileRecords().size(), 3u);
+}

@@ -1,0 +1,118 @@
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QThread>
+
+#include "platform/DialogTemplate.h"
+
+namespace {
+
+// One QApplication for the whole test binary; argc and argv must outlive it.
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "window_tests";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr) m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QApplication* m_app = nullptr;
+};
+
+[[maybe_unused]] static auto* const kQtEnv =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Pump(int ms) {
+    WaitUntil([] { return false; }, ms);
+}
+
+void WindowTest::SetUp() {
+    m_messages = std::make_unique<platform::MessageBoxRecorder>();
+    m_choosers = std::make_unique<platform::ChooserAnswers>();
+    m_shell = std::make_unique<platform::ShellOpenRecorder>();
+    m_dlg = std::make_unique<CKelvaroDlg>();
+    m_dlg->show();
+}
+
+void WindowTest::TearDown() {
+    m_dlg.reset();
+    m_shell.reset();
+    m_choosers.reset();
+    m_messages.reset();
+}
+
+std::string WindowTest::Tone(const std::string& name, double seconds, int sampleRate,
+                             int channels) {
+    const std::string path = m_dir.file(name);
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    spec.sampleRate = sampleRate;
+    spec.channels = channels;
+    EXPECT_TRUE(testsupport::MakeTone(path, spec)) << path;
+    return path;
+}
+
+std::string WindowTest::Broken(const std::string& name) {
+    const std::string path = m_dir.file(name);
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no media file at all, only text\n");
+    return path;
+}
+
+void WindowTest::SelectTab(int tab) {
+    platform::Control<QTabBar>(m_dlg.get(), 1160)->setCurrentIndex(tab);
+}
+
+void WindowTest::AddFiles(const QStringList& paths) {
+    m_choosers->QueueFiles(paths);
+    m_dlg->OnAddFiles();
+}
+
+QString WindowTest::Text(int id) const {
+    QWidget* control = platform::FindControl(m_dlg.get(), id);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return QStringLiteral("<no text control %1>").arg(id);
+}
+
+bool WindowTest::Shown(int id) const {
+    QWidget* control = platform::FindControl(m_dlg.get(), id);
+    return control != nullptr && control->isVisibleTo(m_dlg.get());
+}
+
+bool WindowTest::Enabled(int id) const {
+    QWidget* control = platform::FindControl(m_dlg.get(), id);
+    return control != nullptr && control->isEnabled();
+}
+
+QStringList WindowTest::MessageTexts() const {
+    QStringList texts;
+    for (const platform::MessageBoxCall& call : m_messages->calls()) texts << call.text;
+    return texts;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "KelvaroDlg.h"
+#include "TestSupport.h"
+#include "platform/FileChoosers.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+
+// This binary's one QApplication is created by the global environment that
+// WindowTestSupport.cpp registers; test files of the binary only include this
+// header.
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Processes events for `ms`.
+void Pump(int ms);
+
+// A main window with the platform seams answering: message boxes are recorded
+// and answered OK, the choosers take queued answers (cancel when none is
+// left), shell opens are recorded. Fixtures go into a fresh folder.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A sine tone file of `seconds` in the fixture folder; WAV unless the name
+    // says otherwise.
+    std::string Tone(const std::string& name, double seconds, int sampleRate = 44100,
+                     int channels = 2);
+    // A file no demuxer accepts.
+    std::string Broken(const std::string& name);
+
+    // Switches the tab as a click on it would.
+    void SelectTab(int tab);
+    // Runs Add with the given chooser answer.
+    void AddFiles(const QStringList& paths);
+
+    QString Text(int id) const;
+    bool Shown(int id) const;
+    bool Enabled(int id) const;
+    QStringList MessageTexts() const;
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<platform::MessageBoxRecorder> m_messages;
+    std::unique_ptr<platform::ChooserAnswers> m_choosers;
+    std::unique_ptr<platform::ShellOpenRecorder> m_shell;
+    std::unique_ptr<CKelvaroDlg> m_dlg;
+};
