@@ -17,6 +17,9 @@ constexpr int64_t kSeekLeadUs = 1000000;
 
 constexpr int32_t kNonMp3SourceBitRate = 128000;
 
+// Longer than any media file (about 31 years).
+constexpr double kMaxSeconds = 1e9;
+
 void SeekBefore(AVFormatContext* format, double startSeconds) {
     const int64_t origin = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
     const int64_t target = origin + int64_t(startSeconds * 1000000.0) - kSeekLeadUs;
@@ -60,7 +63,10 @@ void CutEntry(AVConvert& engine, int index) {
     engine.SetOutputPath(index, output.path());
     engine.m_writtenPath = output.path();
 
-    const double start = engine.m_clipStart[size_t(index)];
+    // The window never passes more than int32 milliseconds; bounding the
+    // values keeps the sample arithmetic below in range for any job.
+    const double given = engine.m_clipStart[size_t(index)];
+    const double start = std::isnan(given) ? 0.0 : std::clamp(given, -kMaxSeconds, kMaxSeconds);
     const double length = engine.m_clipLength[size_t(index)];
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     if (start != 0.0) {
@@ -68,12 +74,16 @@ void CutEntry(AVConvert& engine, int index) {
         engine.m_clipStart[size_t(index)] = 0.0;
         pump.skipSamples = std::max<int64_t>(0, std::llround(start * decoder->sample_rate));
     }
-    // The cut ends exactly at its length, counted in output samples.
-    pump.outputLimit =
-        length > 0.0 ? std::llround(length * output.encoder()->sample_rate) : int64_t(0);
+    // The cut ends exactly at its length, counted in output samples; a
+    // length beyond any file means "to the end".
+    pump.outputLimit = 0;
+    if (length > 0.0)
+        pump.outputLimit = length < kMaxSeconds
+                               ? std::llround(length * output.encoder()->sample_rate)
+                               : int64_t(-1);
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
-        engine.m_percent = std::clamp(int32_t(engine.m_audioClock * 100.0 / length), 0, 100);
+        engine.m_percent = int32_t(std::clamp(engine.m_audioClock * 100.0 / length, 0.0, 100.0));
     };
     const PumpEnd end = pump.Run();
 
