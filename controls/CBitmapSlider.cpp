@@ -11,6 +11,7 @@
 
 #include "CMemDC.h"
 #include "Resources.h"
+#include "TransparentColour.h"
 #include "platform/DialogTemplate.h"
 
 namespace {
@@ -27,20 +28,7 @@ int EventX(const QMouseEvent* event) {
 }  // namespace
 
 QImage BuildMask(const QImage& picture) {
-    if (picture.isNull()) {
-        return {};
-    }
-    QImage masked = picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb clear = masked.pixel(0, 0);
-    for (int y = 0; y < masked.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x) {
-            if (line[x] == clear) {
-                line[x] = qRgba(0, 0, 0, 0);
-            }
-        }
-    }
-    return masked;
+    return picture.isNull() ? QImage() : ClearColour(picture, picture.pixel(0, 0));
 }
 
 CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {

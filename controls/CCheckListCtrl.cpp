@@ -1,10 +1,10 @@
 #include "CCheckListCtrl.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QPixmap>
 
 #include "Resources.h"
+#include "TransparentColour.h"
 
 namespace {
 
@@ -76,11 +76,8 @@ bool CCheckListCtrl::InitHeaderCheck() {
     for (int index = 0; index < 3; ++index) {
         QPixmap image;
         if (!strip.isNull()) {
-            const QImage cell =
-                strip.copy(index * 16, 0, 16, 16).convertToFormat(QImage::Format_RGB32);
-            image = QPixmap::fromImage(cell);
-            image.setMask(
-                QBitmap::fromImage(cell.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor)));
+            image = QPixmap::fromImage(
+                ClearColour(strip.copy(index * 16, 0, 16, 16), qRgb(255, 0, 255)));
         }
         m_checkImages.push_back(QIcon(image));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Resources.h"
+#include "TransparentColour.h"
 
 namespace {
 
@@ -95,12 +96,21 @@ void CControlButton::DrawPicture(QPainter& painter, const QPixmap& picture) {
     if (m_hasBackground && !m_backgroundBitmap.isNull()) {
         painter.drawPixmap(area, m_backgroundBitmap, area.translated(m_backgroundRect.topLeft()));
     }
-    QPixmap cut = picture;
-    if (!m_maskBitmap.isNull()) {
-        cut.setMask(QBitmap::fromImage(
-            m_maskBitmap.toImage().createMaskFromColor(qRgb(255, 255, 255), Qt::MaskOutColor)));
+    if (m_maskBitmap.isNull()) {
+        painter.drawPixmap(area, picture, area);
+        return;
     }
-    painter.drawPixmap(area, cut, area);
+    // The picture shows where the mask is not pure white.
+    QImage cut = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = ClearColour(m_maskBitmap.toImage(), qRgb(255, 255, 255));
+    for (int y = 0; y < cut.height(); ++y) {
+        for (int x = 0; x < cut.width(); ++x) {
+            if (x >= mask.width() || y >= mask.height() || qAlpha(mask.pixel(x, y)) == 0) {
+                cut.setPixel(x, y, qRgba(0, 0, 0, 0));
+            }
+        }
+    }
+    painter.drawImage(area, cut, area);
 }
 
 void CControlButton::paintEvent(QPaintEvent*) {

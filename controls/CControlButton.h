@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QBitmap>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>

@@ -56,7 +56,8 @@ QFont ButtonFont(int pixelSize) {
 // Draws a shaped button picture. `shape` is the outline of the button in
 // picture coordinates; `content` paints the symbol and the word on top.
 QImage ShapedButton(QSize size, const QPainterPath& shape, const Palette& palette,
-                    const std::function<void(QPainter&)>& content) {
+                    const std::function<void(QPainter&)>& content,
+                    const QColor& outside = Qt::white) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(kWindowBackground);
 
@@ -102,7 +103,7 @@ QImage ShapedButton(QSize size, const QPainterPath& shape, const Palette& palett
         for (int x = 0; x < size.width(); ++x) {
             const bool inside = qRed(footprint.pixel(x, y)) != 0;
             if (!inside) {
-                picture.setPixel(x, y, qRgb(255, 255, 255));
+                picture.setPixel(x, y, outside.rgb());
             } else if (picture.pixel(x, y) == qRgb(255, 255, 255)) {
                 picture.setPixel(x, y, kOffWhite.rgb());
             }
@@ -382,29 +383,35 @@ QImage PlaySelectionButton(QSize size) {
     });
 }
 
-QImage WordButton(QSize size, const QPainterPath& shape, const Palette& palette,
+// `visible` is the part of the picture the button shows on the main window
+// (the rest is cut off by the button's edges and left as a hole).
+QImage WordButton(QSize size, QSize visible, const QPainterPath& shape, const Palette& palette,
                   const QString& word, int pixelSize,
                   const std::function<void(QPainter&, const QRectF&)>& symbol) {
     return ShapedButton(size, shape, palette, [&](QPainter& p) {
-        const QRectF area(2, 2, size.width() - 4.0, size.height() - 6.0);
+        const QRectF area(2, 2, visible.width() - 4.0, visible.height() - 6.0);
         IconAndWord(p, area, word, pixelSize, symbol);
     });
 }
 
 // The two big round action buttons: a symbol above the word.
 QImage ActionButton(QSize size, const Palette& palette, const QString& word,
-                    const std::function<void(QPainter&, const QRectF&)>& symbol) {
-    return ShapedButton(size, Circle(size), palette, [&](QPainter& p) {
-        const double d = size.width() * 0.36;
-        symbol(p, QRectF((size.width() - d) / 2.0, size.height() * 0.16, d, d));
-        QFont font = ButtonFont(13);
-        p.setFont(font);
-        const QRectF text(0, size.height() * 0.56, size.width(), 18);
-        p.setPen(QColor(0, 0, 0, 70));
-        p.drawText(text.translated(0, 1), Qt::AlignCenter, word);
-        p.setPen(kOffWhite);
-        p.drawText(text, Qt::AlignCenter, word);
-    });
+                    const std::function<void(QPainter&, const QRectF&)>& symbol,
+                    const QColor& outside = Qt::white) {
+    return ShapedButton(
+        size, Circle(size), palette,
+        [&](QPainter& p) {
+            const double d = size.width() * 0.36;
+            symbol(p, QRectF((size.width() - d) / 2.0, size.height() * 0.16, d, d));
+            QFont font = ButtonFont(13);
+            p.setFont(font);
+            const QRectF text(0, size.height() * 0.56, size.width(), 18);
+            p.setPen(QColor(0, 0, 0, 70));
+            p.drawText(text.translated(0, 1), Qt::AlignCenter, word);
+            p.setPen(kOffWhite);
+            p.drawText(text, Qt::AlignCenter, word);
+        },
+        outside);
 }
 
 // A fixed, made-up waveform: the picture is decoration, not the media's.
@@ -571,27 +578,39 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QSize add(118, 52), remove(114, 48), howTo(108, 53), setting(116, 38);
-    const QSize browse(82, 31), findTarget(95, 32), round(80, 80);
+    // Picture sizes, and the part of each that its button on the main window
+    // shows (the buttons are laid out in dialog units and cut the picture).
+    const QSize add(118, 52), addShown(110, 52);
+    const QSize remove(114, 48), removeShown(106, 48);
+    const QSize howTo(108, 53), howToShown(106, 49);
+    const QSize setting(116, 38), settingShown(105, 38);
+    const QSize browse(82, 31);
+    const QSize findTarget(95, 32), findTargetShown(91, 32);
+    const QSize round(80, 80);
     struct Entry {
         int id;
         QImage picture;
     };
     const Entry entries[] = {
-        {res::kBitmapAdd, WordButton(add, Pill(add), kGreen, "Add", 20, PlusSymbol)},
-        {res::kBitmapRemove, WordButton(remove, Pill(remove), kRed, "Remove", 18, MinusSymbol)},
-        {res::kBitmapHowTo, WordButton(howTo, Pill(howTo), kTeal, "How to", 17, QuestionSymbol)},
+        {res::kBitmapAdd, WordButton(add, addShown, Pill(addShown), kGreen, "Add", 20, PlusSymbol)},
+        {res::kBitmapRemove,
+         WordButton(remove, removeShown, Pill(removeShown), kRed, "Remove", 18, MinusSymbol)},
+        {res::kBitmapHowTo,
+         WordButton(howTo, howToShown, Pill(howToShown), kTeal, "How to", 17, QuestionSymbol)},
         {res::kBitmapSetting,
-         WordButton(setting, Pill(setting), kSlate, "Setting", 16, GearSymbol)},
+         WordButton(setting, settingShown, Pill(settingShown), kSlate, "Setting", 16, GearSymbol)},
         {res::kBitmapBrowse,
-         WordButton(browse, RoundedBox(browse, 8), kIndigo, "Browse", 13, FolderSymbol)},
-        {res::kBitmapFindTarget, WordButton(findTarget, RoundedBox(findTarget, 8), kIndigo,
-                                            "Find Target", 12, OpenFolderSymbol)},
+         WordButton(browse, browse, RoundedBox(browse, 8), kIndigo, "Browse", 13, FolderSymbol)},
+        {res::kBitmapFindTarget,
+         WordButton(findTarget, findTargetShown, RoundedBox(findTargetShown, 8), kIndigo,
+                    "Find Target", 12, OpenFolderSymbol)},
         {res::kBitmapConvert, ActionButton(round, kOrange, "Convert", ScissorsSymbol)},
-        {res::kBitmapMerge, ActionButton(round, kBlue, "Merge", MergeSymbol)},
+        // Merge is the one button that is not cut to its shape: its corners
+        // are the window's colour instead of holes.
+        {res::kBitmapMerge, ActionButton(round, kBlue, "Merge", MergeSymbol, kWindowBackground)},
         {res::kBitmapHidden,
-         ShapedButton(QSize(50, 50), Circle(QSize(50, 50)), kSlate,
-                      [](QPainter& p) { InfoSymbol(p, QRectF(10, 8, 30, 30)); })},
+         ShapedButton(QSize(50, 50), Circle(QSize(50, 47)), kSlate,
+                      [](QPainter& p) { InfoSymbol(p, QRectF(10, 7, 30, 30)); })},
         {res::kBitmapPlayDisabled, PlayButton(QSize(35, 33), kGrey)},
         {res::kBitmapPlayReady, PlayButton(QSize(36, 34), kBlue)},
         {res::kBitmapPlaying, PauseButton(QSize(34, 32))},

@@ -44,7 +44,13 @@ TEST(CheckListCtrl, HeaderBoxStartsUncheckedWithItsImage) {
     auto list = MakeList(2);
     EXPECT_TRUE(list->IsHeaderCheckReady());
     EXPECT_EQ(list->GetHeaderCheckImage(), kCheckImageUnchecked);
-    EXPECT_FALSE(list->headerItem()->icon(0).isNull());
+    // Magenta is see-through; the box itself is opaque.
+    const QImage icon =
+        list->headerItem()->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 7)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(1, 7)), 255);
+    EXPECT_EQ(qAlpha(icon.pixel(7, 7)), 255);
     EXPECT_TRUE(list->InitHeaderCheck()) << "a second call changes nothing";
     EXPECT_EQ(list->GetHeaderCheckImage(), kCheckImageUnchecked);
 }

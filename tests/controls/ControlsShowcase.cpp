@@ -14,6 +14,7 @@
 #include "CHyperLink.h"
 #include "CLabel.h"
 #include "Resources.h"
+#include "platform/DialogUnits.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ CControlButton* Button(QWidget* parent, int id, QRect geometry, bool shaped = tr
 }
 
 QRect Units(int x, int y, int w, int h) {
-    // Dialog units of the main window: 1.75 pixels each way.
-    return QRect(x * 7 / 4, y * 7 / 4, w * 7 / 4, h * 7 / 4);
+    return platform::DialogUnitsToPixels(x, y, w, h);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QSignalSpy>
+#include <functional>
 
 #include "CLabel.h"
+#include "QStringPrinter.h"
 #include "StaticStyle.h"
+#include "WidgetEvents.h"
+#include "platform/ShellOpen.h"
 
 namespace {
 
@@ -129,6 +134,46 @@ TEST(Label, SettersChainAndRebuildTheFont) {
     EXPECT_TRUE(label.IsFlashing());
     label.FlashText(false);
     EXPECT_FALSE(label.IsFlashing());
+}
+
+struct ClickCase {
+    const char* name;
+    std::function<void(CLabel&)> setUp;
+    QStringList opened;
+    int notifications;
+};
+
+TEST(Label, ClickOpensTheLinkOrNotifiesTheParent) {
+    const ClickCase cases[] = {
+        {"plain label", [](CLabel&) {}, {}, 0},
+        {"web link, no address: the text",
+         [](CLabel& l) { l.SetWebLink(true); },
+         {"https://example.com/"},
+         0},
+        {"web link with an address",
+         [](CLabel& l) { l.SetWebLink(true).SetLinkAddress("https://example.org/a"); },
+         {"https://example.org/a"},
+         0},
+        {"mail link", [](CLabel& l) { l.SetMailLink(true); }, {"mailto:https://example.com/"}, 0},
+        {"notify parent instead", [](CLabel& l) { l.SetWebLink(true, true); }, {}, 1},
+    };
+    for (const ClickCase& c : cases) {
+        CLabel label;
+        label.setText("https://example.com/");
+        c.setUp(label);
+        platform::ShellOpenRecorder shell;
+        QSignalSpy notify(&label, &CLabel::Notify);
+        SendMouse(&label, QEvent::MouseButtonPress, {1, 1});
+        QStringList opened;
+        for (const QString& target : shell.targets()) {
+            opened << target;
+        }
+        EXPECT_EQ(opened, c.opened) << c.name;
+        ASSERT_EQ(notify.count(), c.notifications) << c.name;
+        if (c.notifications > 0) {
+            EXPECT_EQ(notify[0][2].toInt(), CLabel::kClickNotification);
+        }
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(Resources, EveryPictureLoadsByNumberAtItsSize) {
 // button picture must be holes and its middle solid, or the button would show
 // a white box or have a hole in the middle.
 TEST(Resources, ButtonPicturesAreWhiteOnlyOutsideTheirShape) {
-    const int buttons[] = {178, 186, 188, 191, 199, 204, 254, 295, 301,
+    const int buttons[] = {178, 186, 188, 191, 199, 204, 254, 301,
                            302, 303, 304, 310, 320, 321, 325, 326};
     for (int id : buttons) {
         const QImage picture = LoadBitmapImage(id).convertToFormat(QImage::Format_RGB32);
@@ -50,6 +50,14 @@ TEST(Resources, ButtonPicturesAreWhiteOnlyOutsideTheirShape) {
             }
         }
     }
+}
+
+// Merge is never cut to its shape, so its corners must blend into the window
+// instead of showing white.
+TEST(Resources, UnshapedMergePictureHasTheWindowColourInItsCorners) {
+    const QImage merge = LoadBitmapImage(res::kBitmapMerge).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(merge.pixel(0, 0), QRgb(0xFF000000 | res::kWindowBackgroundRgb));
+    EXPECT_EQ(merge.pixel(79, 79), QRgb(0xFF000000 | res::kWindowBackgroundRgb));
 }
 
 TEST(Resources, HeaderCheckImagesUseMagentaAsTheirTransparentColour) {
