@@ -1,0 +1,445 @@
+// Cutting and joining from the main window down to the file on disk: the real
+// engine on generated files, the real progress dialog, and the platform's test
+// handlers answering the choosers and recording messages and shell calls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "CAVConvertDlg.h"
+#include "CCheckListCtrl.h"
+#include "CLabel.h"
+#include "CSettings.h"
+#include "GlobalEngine.h"
+#include "KelvaroDlg.h"
+#include "KelvaroIds.h"
+#include "OutputSettings.h"
+#include "ProgressDialogTemplate.h"
+#include "Resources.h"
+#include "TestSupport.h"
+#include "TimeCode.h"
+#include "WindowTestSupport.h"
+#include "platform/DialogTemplate.h"
+#include "platform/FileChoosers.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+constexpr const char* kSuccess = "Congratulations! file has completed!";
+constexpr const char* kFailure = "file failed! please visit our officail website for details!";
+constexpr const char* kMissingFolder =
+    "The folder that you selected does not exit.Please specify a different folder!";
+
+bool MakeMp3Tone(const std::string& path, double seconds, double frequency, int channels = 2) {
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    spec.frequency = frequency;
+    spec.channels = channels;
+    spec.extraOutputArgs = {"-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3"};
+    return testsupport::MakeTone(path, spec);
+}
+
+std::vector<std::string> Texts(const platform::MessageBoxRecorder& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& call : boxes.calls()) texts.push_back(call.text.toStdString());
+    return texts;
+}
+
+std::vector<std::string> Targets(const platform::ShellOpenRecorder& shell) {
+    std::vector<std::string> targets;
+    for (const auto& target : shell.targets()) targets.push_back(target.toStdString());
+    return targets;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What the test saw of the progress dialog while a command ran.
+struct RunWatch {
+    bool dialogShown = false;
+    std::vector<std::string> totalLabels;
+};
+
+class WorkflowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        g_outputSettings = OutputSettings{};
+        WindowTest::SetUp();
+        m_outFolder = m_dir.file("out");
+        fs::create_directory(m_outFolder);
+        SetOutputFolder(m_outFolder);
+    }
+    void TearDown() override {
+        if (g_engine != nullptr) g_engine->WaitForWorker();
+        WindowTest::TearDown();
+        g_outputSettings = OutputSettings{};
+    }
+
+    CKelvaroDlg& window() { return *m_dlg; }
+    CAVConvertDlg& progress() { return m_dlg->progressDialog(); }
+
+    void SetOutputFolder(const std::string& folder) {
+        platform::Control<QComboBox>(m_dlg.get(), kelvaro::kOutputFolder)
+            ->setEditText(QString::fromStdString(folder));
+    }
+
+    void SetPoints(const char* start, const char* end) {
+        platform::Control<QLineEdit>(m_dlg.get(), kelvaro::kStartEdit)->setText(start);
+        platform::Control<QLineEdit>(m_dlg.get(), kelvaro::kEndEdit)->setText(end);
+    }
+
+    void Add(const std::vector<std::string>& paths) {
+        QStringList list;
+        for (const auto& path : paths) list << QString::fromStdString(path);
+        AddFiles(list);
+    }
+
+    CCheckListCtrl& List() {
+        return *platform::Control<CCheckListCtrl>(m_dlg.get(), kelvaro::kJoinList);
+    }
+
+    std::vector<std::string> Messages() const { return Texts(*m_messages); }
+    std::vector<std::string> Opened() const { return Targets(*m_shell); }
+
+    // Runs a command that may start a job, looking at the progress dialog
+    // every 20 ms; `whileShown` runs on each look while the dialog is on
+    // screen. A job that never ends is stopped so that the test fails instead
+    // of hanging.
+    RunWatch Run(const std::function<void()>& command,
+                 const std::function<void()>& whileShown = {}) {
+        RunWatch watch;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!progress().isVisible()) return;
+            watch.dialogShown = true;
+            watch.totalLabels.push_back(
+                platform::Control<CLabel>(&progress(), progressdlg::kTotalLabel)
+                    ->text()
+                    .toStdString());
+            if (whileShown) whileShown();
+        });
+        look.start(20);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the job did not end";
+            progress().StopJob();
+        });
+        watchdog.start(90000);
+        command();
+        look.stop();
+        watchdog.stop();
+        if (g_engine != nullptr) g_engine->WaitForWorker();
+        return watch;
+    }
+
+    std::string m_outFolder;
+};
+
+// ---------------------------------------------------------------------------
+// Cutter
+
+TEST_F(WorkflowTest, CutWritesTheRangeBetweenThePoints) {
+    const std::string source = m_dir.file("tone.mp3");
+    ASSERT_TRUE(MakeMp3Tone(source, 30.0, 440.0));
+    Add({source});
+    SetPoints("00:00:05.000", "00:00:15.000");
+
+    const RunWatch watch = Run([&] { window().OnConvert(); });
+
+    EXPECT_TRUE(watch.dialogShown);
+    EXPECT_FALSE(progress().isVisible());
+    // Until the first tick the dialog shows its template text; every tick,
+    // the last one included, writes the same total.
+    const std::string total = "0 Task Completed / Total 1 Task(s)";
+    for (const auto& label : watch.totalLabels) {
+        if (label != "Converting...") {
+            EXPECT_EQ(label, total);
+        }
+    }
+    EXPECT_EQ(
+        platform::Control<CLabel>(&progress(), progressdlg::kTotalLabel)->text().toStdString(),
+        total);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(Opened(), std::vector<std::string>{m_outFolder});
+    EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"tone.mp3"});
+    const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/tone.mp3");
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_NEAR(audio.seconds(), 10.0, 0.1);
+    EXPECT_NEAR(testsupport::EstimateFrequency(audio, 1.0, 8.0), 440.0, 5.0);
+}
+
+struct RefusedCut {
+    const char* name;
+    bool addSource;
+    std::string folder;  // relative to the test folder, or "/" as it stands
+    std::vector<std::string> messages;
+};
+
+class RefusedCutTest : public WorkflowTest, public ::testing::WithParamInterface<RefusedCut> {};
+
+TEST_P(RefusedCutTest, NothingStarts) {
+    const RefusedCut& c = GetParam();
+    if (c.addSource) {
+        const std::string source = m_dir.file("tone.mp3");
+        ASSERT_TRUE(MakeMp3Tone(source, 2.0, 440.0));
+        Add({source});
+    }
+    SetOutputFolder(c.folder == "/" ? c.folder : m_dir.file(c.folder));
+    SetPoints("00:00:00.000", "00:00:01.000");
+
+    const RunWatch watch = Run([&] { window().OnConvert(); });
+
+    EXPECT_FALSE(watch.dialogShown);
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_TRUE(m_shell->targets().empty());
+    EXPECT_TRUE(FilesIn(m_outFolder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCutTest,
+    ::testing::Values(RefusedCut{"NoSource", false, "out", {"Add file first!"}},
+                      RefusedCut{"MissingFolder", true, "missing", {kMissingFolder}},
+                      RefusedCut{"RootFolder", true, "/", {}}),
+    [](const ::testing::TestParamInfo<RefusedCut>& info) { return info.param.name; });
+
+TEST_F(WorkflowTest, SourceNameWithoutDotRunsAndFails) {
+    const std::string source = m_dir.file("tone");
+    ASSERT_TRUE(MakeMp3Tone(source, 2.0, 440.0));
+    Add({source});
+    SetPoints("00:00:00.000", "00:00:01.000");
+
+    const RunWatch watch = Run([&] { window().OnConvert(); });
+
+    EXPECT_TRUE(watch.dialogShown);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kFailure});
+    EXPECT_EQ(Opened(), std::vector<std::string>{HowToPageUrl().toStdString()});
+    EXPECT_TRUE(FilesIn(m_outFolder).empty());
+}
+
+enum class StopWay { StopButton, CloseBox };
+
+class StopCutTest : public WorkflowTest, public ::testing::WithParamInterface<StopWay> {};
+
+TEST_P(StopCutTest, StopsWithoutMessageAndLeavesAValidFile) {
+    const std::string source = m_dir.file("long.mp3");
+    ASSERT_TRUE(MakeMp3Tone(source, 120.0, 440.0, 1));
+    Add({source});
+    SetPoints("00:00:00.000", "00:02:00.000");
+
+    bool keysLeftItRunning = false;
+    bool stopped = false;
+    const RunWatch watch = Run(
+        [&] { window().OnConvert(); },
+        [&] {
+            if (stopped || g_engine->m_percent < 1) return;
+            stopped = true;
+            // Escape and Enter neither close the dialog
+            // nor press Stop.
+            for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                for (QWidget* target : {static_cast<QWidget*>(&progress()),
+                                        platform::FindControl(&progress(), progressdlg::kStop)}) {
+                    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                    QCoreApplication::sendEvent(target, &press);
+                }
+            }
+            keysLeftItRunning = progress().isVisible() && !g_engine->m_stopRequested;
+            if (GetParam() == StopWay::StopButton) {
+                platform::Control<QPushButton>(&progress(), progressdlg::kStop)->click();
+            } else {
+                progress().close();
+            }
+        });
+
+    EXPECT_TRUE(watch.dialogShown);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(keysLeftItRunning);
+    EXPECT_FALSE(progress().isVisible());
+    EXPECT_FALSE(window().isTimerActive(kelvaro::kRunMonitorTimer));
+    EXPECT_TRUE(m_messages->calls().empty());
+    EXPECT_TRUE(m_shell->targets().empty());
+    const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/long.mp3");
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_GT(audio.seconds(), 0.0);
+    EXPECT_LT(audio.seconds(), 120.0);
+    EXPECT_EQ(testsupport::FfprobeValue(m_outFolder + "/long.mp3", "stream=codec_name"), "mp3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StopCutTest,
+                         ::testing::Values(StopWay::StopButton, StopWay::CloseBox),
+                         [](const ::testing::TestParamInfo<StopWay>& info) {
+                             return info.param == StopWay::StopButton ? "StopButton" : "CloseBox";
+                         });
+
+// ---------------------------------------------------------------------------
+// Joiner
+
+TEST_F(WorkflowTest, JoinOfTheCheckedRowsOnly) {
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    const double seconds[5] = {1.0, 1.6, 1.0, 2.7, 1.0};
+    const double frequencies[5] = {300.0, 440.0, 500.0, 880.0, 700.0};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(m_dir.file("row" + std::to_string(i) + ".mp3"));
+        ASSERT_TRUE(MakeMp3Tone(paths.back(), seconds[i], frequencies[i]));
+    }
+    Add(paths);
+    ASSERT_EQ(List().GetItemCount(), 5);
+    for (int row : {0, 2, 4}) List().SetCheck(row, false);
+
+    // The running total is truncated to whole seconds after every addition.
+    int32_t expectedTotal = 0;
+    for (int row : {1, 3}) {
+        const double range = (ParseTimeCode(window().JoinerItemText(row, 2)) -
+                              ParseTimeCode(window().JoinerItemText(row, 1))) /
+                             1000.0;
+        expectedTotal = int32_t(range + expectedTotal);
+    }
+
+    const RunWatch watch = Run([&] { window().OnMerge(); });
+
+    EXPECT_TRUE(watch.dialogShown);
+    ASSERT_NE(g_engine, nullptr);
+    EXPECT_EQ(g_engine->m_fileCount, 5);
+    EXPECT_EQ(g_engine->m_selectedCount, 2);
+    EXPECT_EQ(g_engine->m_joinTotalSeconds, expectedTotal);
+    for (int row = 0; row < 5; ++row) {
+        const bool joined = row == 1 || row == 3;
+        EXPECT_EQ(window().JoinerItemText(row, 4), joined ? "Completed" : "Ready") << row;
+        EXPECT_FALSE(List().GetCheck(row)) << row;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(Opened(), std::vector<std::string>{m_outFolder});
+
+    EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"row1.mp3"});
+    const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/row1.mp3");
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_NEAR(audio.seconds(), seconds[1] + seconds[3], 0.2);
+    EXPECT_NEAR(testsupport::EstimateFrequency(audio, 0.2, 1.0), 440.0, 10.0);
+    EXPECT_NEAR(testsupport::EstimateFrequency(audio, seconds[1] + 0.5, 1.5), 880.0, 10.0);
+}
+
+struct RefusedJoin {
+    const char* name;
+    int rows;
+    int checked;
+    std::string message;
+};
+
+class RefusedJoinTest : public WorkflowTest, public ::testing::WithParamInterface<RefusedJoin> {};
+
+TEST_P(RefusedJoinTest, NothingStarts) {
+    const RefusedJoin& c = GetParam();
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    std::vector<std::string> paths;
+    for (int i = 0; i < c.rows; ++i) {
+        paths.push_back(m_dir.file("row" + std::to_string(i) + ".mp3"));
+        ASSERT_TRUE(MakeMp3Tone(paths.back(), 1.0, 440.0));
+    }
+    if (!paths.empty()) Add(paths);
+    for (int row = c.checked; row < c.rows; ++row) List().SetCheck(row, false);
+
+    const RunWatch watch = Run([&] { window().OnMerge(); });
+
+    EXPECT_FALSE(watch.dialogShown);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(FilesIn(m_outFolder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedJoinTest,
+    ::testing::Values(RefusedJoin{"EmptyList", 0, 0, "please add file first!"},
+                      RefusedJoin{"OneChecked", 3, 1, "At least select two files!"}),
+    [](const ::testing::TestParamInfo<RefusedJoin>& info) { return info.param.name; });
+
+TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(m_dir.file("row" + std::to_string(i) + ".mp3"));
+        ASSERT_TRUE(MakeMp3Tone(paths.back(), 1.0, 440.0));
+    }
+    Add(paths);
+    ASSERT_EQ(List().GetItemCount(), 3);
+    // The file breaks after it was added.
+    std::ofstream(paths[1], std::ios::binary | std::ios::trunc) << "no longer audio";
+
+    Run([&] { window().OnMerge(); });
+
+    EXPECT_EQ(window().JoinerItemText(0, 4), "Completed");
+    EXPECT_EQ(window().JoinerItemText(1, 4), "Failure");
+    EXPECT_EQ(window().JoinerItemText(2, 4), "Completed");
+    EXPECT_TRUE(List().GetCheck(1));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kFailure});
+    EXPECT_EQ(Opened(), std::vector<std::string>{HowToPageUrl().toStdString()});
+}
+
+TEST_F(WorkflowTest, SettingsChosenInTheSettingDialogReachTheJoinedFile) {
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the Setting dialog is not shown";
+            return;
+        }
+        const std::pair<SettingField, QString> choices[] = {
+            {SettingField::AudioBitRate, "320 kbps"},
+            {SettingField::SampleRate, "48000 Hz"},
+            {SettingField::Channels, "1 Channel Mono"}};
+        for (const auto& [field, text] : choices) {
+            QComboBox* combo = dialog->List(field);
+            const int index = combo->findText(text);
+            if (index < 0) {
+                ADD_FAILURE() << "no item " << text.toStdString();
+                continue;
+            }
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+        chosen = true;
+        dialog->accept();
+    });
+    window().OnSettings();
+    ASSERT_TRUE(chosen);
+
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        paths.push_back(m_dir.file("part" + std::to_string(i) + ".mp3"));
+        ASSERT_TRUE(MakeMp3Tone(paths.back(), 1.0, 440.0));
+    }
+    Add(paths);
+    Run([&] { window().OnMerge(); });
+
+    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+    const std::string output = m_outFolder + "/part0.mp3";
+    const auto audio = testsupport::DecodeAudioFile(output);
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_EQ(audio.sampleRate, 48000);
+    EXPECT_EQ(audio.channels, 1);
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), "320000");
+}
+
+}  // namespace
