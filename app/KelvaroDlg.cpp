@@ -298,7 +298,9 @@ void CKelvaroDlg::SetUpJoinList() {
     m_list->setHeaderLabels({QStringLiteral("Source File"), QStringLiteral("Start Time"),
                              QStringLiteral("End Time"), QStringLiteral("Output format"),
                              QStringLiteral("Status"), QStringLiteral("Duration")});
-    const int statusWidth = std::max(0, m_list->viewport()->width() - 450);
+    // The list is not laid out yet: its client width is its width less the frame.
+    const int clientWidth = m_list->width() - 2 * m_list->frameWidth();
+    const int statusWidth = std::max(0, clientWidth - 450);
     const int widths[] = {250, 100, 100, 0, statusWidth, 0};
     for (int column = 0; column < 6; ++column) m_list->setColumnWidth(column, widths[column]);
     m_list->setColumnHidden(kListFormatColumn, true);
