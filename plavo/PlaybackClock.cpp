@@ -18,28 +18,28 @@ int64_t MonotonicNowNs() {
         .count();
 }
 
+// Every access is sequentially consistent: a reader that sees any field of a
+// write in progress also sees the odd sequence number written before it.
 void PlaybackClock::Publish(const PlaybackSnapshot& s) {
-    const uint64_t seq = m_sequence.load(std::memory_order_relaxed);
-    m_sequence.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    m_generation.store(s.generation, std::memory_order_relaxed);
-    m_endFrame.store(s.endFrame, std::memory_order_relaxed);
-    m_deliveredFrames.store(s.deliveredFrames, std::memory_order_relaxed);
-    m_timeNs.store(s.timeNs, std::memory_order_relaxed);
-    m_sequence.store(seq + 2, std::memory_order_release);
+    const uint64_t seq = m_sequence.load();
+    m_sequence.store(seq + 1);
+    m_generation.store(s.generation);
+    m_endFrame.store(s.endFrame);
+    m_deliveredFrames.store(s.deliveredFrames);
+    m_timeNs.store(s.timeNs);
+    m_sequence.store(seq + 2);
 }
 
 PlaybackSnapshot PlaybackClock::Read() const {
     for (;;) {
-        const uint64_t before = m_sequence.load(std::memory_order_acquire);
+        const uint64_t before = m_sequence.load();
         if (before & 1) continue;
         PlaybackSnapshot s;
-        s.generation = m_generation.load(std::memory_order_relaxed);
-        s.endFrame = m_endFrame.load(std::memory_order_relaxed);
-        s.deliveredFrames = m_deliveredFrames.load(std::memory_order_relaxed);
-        s.timeNs = m_timeNs.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_sequence.load(std::memory_order_relaxed) == before) return s;
+        s.generation = m_generation.load();
+        s.endFrame = m_endFrame.load();
+        s.deliveredFrames = m_deliveredFrames.load();
+        s.timeNs = m_timeNs.load();
+        if (m_sequence.load() == before) return s;
     }
 }
 
