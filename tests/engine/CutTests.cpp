@@ -259,3 +259,24 @@ TEST(CutStop, StoppedCutLeavesAPlayableFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A half-downloaded MP3 is still worth cutting: the cut ends where the data
+// ends and completes.
+TEST(CutDamaged, TruncatedMp3CutsWhatIsThere) {
+    TempDir dir;
+    const std::string input = dir.file("half.mp3");
+    MakeSine(input, 4.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"});
+    std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2);
+    AVConvert engine;
+    ASSERT_EQ(PrepareCut(engine, input, dir.file("cut.mp3"), 0.5, 3.5), 0);
+    RunJob(engine, false);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok);
+    EXPECT_NEAR(out.seconds(), 1.5, 0.1);
+    EXPECT_NEAR(EstimateFrequency(out, 0.2, 1.0), 440.0, 5.0);
+}
+
+}  // namespace
