@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -120,24 +121,24 @@ void CAVConvertDlg::RunMonitorTick() {
         return;
     }
 
-    // Entries below m_currentIndex are finished; their statuses are final. The
-    // bound is read again after every entry, since FinishJob moves it. Entries
-    // at or past the task count belong to no row of this job.
-    for (int32_t i = 0; i < engine->m_currentIndex && i < taskCount; ++i) {
-        if (joiner) {
-            const uint8_t status = engine->m_fileStatus[i];
-            const int row = m_host->JobRow(i);
-            if (status == kStatusFailed) {
-                m_host->SetJoinerItemText(row, kStatusColumn, "Failure");
-            } else if (status == kStatusCompleted) {
-                m_host->SetCompletedCount(engine->m_currentIndex);
-                m_host->SetJoinerItemText(row, kStatusColumn, "Completed");
-                m_host->SetJoinerRowChecked(row, false);
-            }
+    // Entries below m_currentIndex are finished and their statuses final.
+    // Every finished row is brought up to date before the end is handled, so
+    // that the list tells the whole result while the end message is up.
+    // Entries at or past the task count belong to no row of this job.
+    const int32_t finished = std::min<int32_t>(engine->m_currentIndex, taskCount);
+    for (int32_t i = 0; joiner && i < finished; ++i) {
+        const uint8_t status = engine->m_fileStatus[i];
+        const int row = m_host->JobRow(i);
+        if (status == kStatusFailed) {
+            m_host->SetJoinerItemText(row, kStatusColumn, "Failure");
+        } else if (status == kStatusCompleted) {
+            m_host->SetCompletedCount(engine->m_currentIndex);
+            m_host->SetJoinerItemText(row, kStatusColumn, "Completed");
+            m_host->SetJoinerRowChecked(row, false);
         }
-        if (engine->m_currentIndex == taskCount) {
-            FinishJob(i);
-        }
+    }
+    if (taskCount > 0 && engine->m_currentIndex == taskCount) {
+        FinishJob(0);
     }
 }
 

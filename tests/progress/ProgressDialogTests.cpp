@@ -347,9 +347,19 @@ class JoinMonitorTest : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinMonitorTest, RowsAndEndMessageTellTheResult) {
     const JoinCase& c = GetParam();
     TempDir dir;
-    platform::MessageBoxRecorder boxes;
     platform::ShellOpenRecorder shell;
     FakeRunMonitorHost host;
+    // What the list showed while the end message was up.
+    std::vector<std::string> messages;
+    std::vector<FakeRunMonitorHost::Row> rowsAtMessage;
+    platform::SetMessageBoxHandler([&](const platform::MessageBoxCall& call) {
+        messages.push_back(call.text.toStdString());
+        rowsAtMessage = host.rows;
+        return platform::kIdOk;
+    });
+    struct RestoreHandler {
+        ~RestoreHandler() { platform::SetMessageBoxHandler({}); }
+    } restore;
     host.folder = dir.file("out");
     std::filesystem::create_directory(host.folder);
     for (size_t i = 0; i < c.checked.size(); ++i) {
@@ -390,7 +400,12 @@ TEST_P(JoinMonitorTest, RowsAndEndMessageTellTheResult) {
             EXPECT_FALSE(row.checked) << "row " << i;
         }
     }
-    EXPECT_EQ(MessageTexts(boxes), std::vector<std::string>{c.message});
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    ASSERT_EQ(rowsAtMessage.size(), host.rows.size());
+    for (size_t i = 0; i < host.rows.size(); ++i) {
+        EXPECT_EQ(rowsAtMessage[i].cells[4], host.rows[i].cells[4]) << "row " << i;
+        EXPECT_EQ(rowsAtMessage[i].checked, host.rows[i].checked) << "row " << i;
+    }
     const std::string expectedTarget =
         c.message == kSuccess ? host.folder : HowToPageUrl().toStdString();
     EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{expectedTarget});
