@@ -45,6 +45,9 @@ CHyperLink::~CHyperLink() {
 }
 
 void CHyperLink::Attach() {
+    if (m_attached) {
+        return;
+    }
     m_style |= SS_NOTIFY;
     if (m_url.isEmpty()) {
         m_url = text();
@@ -80,13 +83,17 @@ void CHyperLink::LoadLinkCursor() {
 
 void CHyperLink::SetURL(const QString& address) {
     m_url = address;
-    if (m_attached) {
+    if (!m_attached) {
+        // Attaching fits the window and sets the tool tip with this address.
+        Attach();
+    } else {
         FitWindowToText();
         setToolTip(m_url);
     }
 }
 
 void CHyperLink::SetUnderlineMode(int mode) {
+    Attach();
     if (mode != m_underlineMode && m_attached) {
         setFont(mode == 1 ? m_underlinedFont : m_standardFont);
         update();
@@ -179,6 +186,11 @@ void CHyperLink::RepaintWithStripBelow() {
     if (QWidget* parent = parentWidget()) {
         parent->update(geometry().adjusted(0, 0, 0, kStripBelow));
     }
+}
+
+void CHyperLink::showEvent(QShowEvent* event) {
+    Attach();
+    QLabel::showEvent(event);
 }
 
 void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {

@@ -14,8 +14,9 @@
 // and a click that opens the address in the browser (falling back to the
 // default text/html application) or reports why it could not.
 //
-// The owner creates it, gives it its text and font, then calls Attach() once,
-// where a dialog would have attached it to an existing static control.
+// The owner creates it and gives it its text and font; the link is then taken
+// into use (Attach) by the first SetURL or SetUnderlineMode call, or when it is
+// first shown, whichever comes first. Attach() may also be called directly.
 class CHyperLink : public QLabel {
     Q_OBJECT
 
@@ -23,9 +24,9 @@ public:
     explicit CHyperLink(QWidget* parent = nullptr);
     ~CHyperLink() override;
 
-    // Takes the link into use: notify style, address from the text (or the
-    // text from the address), standard and underlined fonts from the widget's
-    // font, size fitted to the text, hand cursor, tool tip.
+    // Takes the link into use once: notify style, address from the text (or
+    // the text from the address), standard and underlined fonts from the
+    // widget's font, size fitted to the text, hand cursor, tool tip.
     void Attach();
     bool IsAttached() const { return m_attached; }
 
@@ -68,6 +69,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnHoverTick();

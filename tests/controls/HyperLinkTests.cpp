@@ -179,6 +179,25 @@ TEST(HyperLink, AttachTakesAddressFromTextAndFitsTheText) {
     EXPECT_EQ(empty->text(), "https://example.com/");
 }
 
+// The main window's order: text and font, then the address and the mode.
+TEST(HyperLink, FirstSetUrlTakesTheLinkIntoUse) {
+    QWidget window;
+    auto* link = new CHyperLink(&window);
+    link->setGeometry(10, 10, 300, 14);
+    link->setText("How to use the software");
+    link->setFont(QFont("DejaVu Sans", 10));
+    link->SetURL("file:///x/howto.html");
+    link->SetUnderlineMode(1);
+    EXPECT_TRUE(link->IsAttached());
+    EXPECT_EQ(link->text(), "How to use the software");
+    EXPECT_EQ(link->toolTip(), "file:///x/howto.html");
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->font().family(), QFont("DejaVu Sans", 10).family());
+    EXPECT_TRUE(link->hasMouseTracking());
+    EXPECT_EQ(link->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(link->GetUnderlineMode(), 1);
+}
+
 struct HoverCase {
     int underlineMode;
     bool underlinedAfterLeaving;
