@@ -280,3 +280,21 @@ TEST(CutDamaged, TruncatedMp3CutsWhatIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine may go away while its worker runs; it waits for the worker, which
+// finishes the file.
+TEST(CutLifetime, DestroyingTheEngineWaitsForItsWorker) {
+    TempDir dir;
+    const std::string input = dir.file("a.wav");
+    MakeSine(input, 3.0, 44100, 2);
+    {
+        AVConvert engine;
+        ASSERT_EQ(PrepareCut(engine, input, dir.file("a.mp3"), 0.0, 3.0), 0);
+        engine.StartCut();
+    }
+    EXPECT_NEAR(DecodeAudioFile(dir.file("a.mp3")).seconds(), 3.0, 0.001);
+}
+
+}  // namespace

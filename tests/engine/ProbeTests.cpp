@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -94,6 +95,9 @@ const ProbeCase kProbeCases[] = {
      "half.mp3", 0, 0x15001, 44100, 2, 0, 2.0, 1.5},
     {"MissingFile", [](const std::string&) {}, "missing.mp3", -1, 0, 0, 0, 0, 0, 0},
     {"Directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "folder.mp3",
+     -1, 0, 0, 0, 0, 0, 0},
+    // Reading a pipe would block until a writer comes; it is refused at once.
+    {"NamedPipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "pipe.mp3",
      -1, 0, 0, 0, 0, 0, 0},
     {"EmptyFile", [](const std::string& p) { std::ofstream(p).flush(); }, "empty.mp3", -1, 0, 0, 0,
      0, 0, 0},
