@@ -88,7 +88,6 @@ void JoinWorker(AVConvert* engine) {
     engine->m_output.reset();
     engine->m_writtenPath.clear();
     engine->m_audioClock = 0.0;
-    engine->m_percent = -1;
     bool stopped = false;
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
@@ -97,6 +96,9 @@ void JoinWorker(AVConvert* engine) {
             stopped = true;
             break;
         }
+        // Nothing to show until this entry has decoded something; the clock
+        // itself runs on across entries.
+        engine->m_percent = -1;
         JoinEntry(*engine, i, settings);
         SDL_Quit();
     }
