@@ -144,8 +144,8 @@ DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int6
                 return DecodeStatus::Audio;
             continue;
         }
-        if (received != AVERROR(EAGAIN)) {
-            // The decoder is drained (or broken): hand out the resampler's tail once.
+        if (received == AVERROR_EOF || (received != AVERROR(EAGAIN) && m_draining)) {
+            // The decoder is drained: hand out the resampler's tail once.
             if (!m_resamplerFlushed) {
                 m_resamplerFlushed = true;
                 const int converted = ConvertFrame(nullptr, samples);
@@ -154,6 +154,8 @@ DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int6
             }
             return DecodeStatus::EndOfFile;
         }
+        // A damaged frame (an error other than EAGAIN) is skipped like a damaged
+        // packet: decoding goes on with the next packet.
         if (m_draining) return DecodeStatus::EndOfFile;
         const int read = av_read_frame(m_format.get(), m_packet.get());
         if (read < 0) {

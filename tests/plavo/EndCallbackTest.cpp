@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -111,6 +113,30 @@ TEST_F(EndCallbackTest, FiresOnceWhenTheLastAudioHasPlayed) {
     SleepMs(100);
     EXPECT_LT(CurrentSeconds(), 0.3);
     EXPECT_GT(CurrentSeconds(), 0.0);
+}
+
+// Damage inside a file is skipped over; playback still reaches an end.
+TEST_F(EndCallbackTest, DamagedFilesStillReachTheirEnd) {
+    testsupport::TempDir dir;
+    std::ifstream in(GetFixtures().mp3, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string scrambled = whole;
+    for (size_t i = whole.size() / 3; i < whole.size() / 2; ++i)
+        scrambled[i] = static_cast<char>(i * 7919 % 251);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"scrambled middle", scrambled},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file("damaged.mp3");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        g_ends = 0;
+        ASSERT_NE(OpenFile(path), -1);
+        Plavo_Start();
+        EXPECT_TRUE(WaitFor([] { return g_ends.load() == 1; }, std::chrono::seconds(5)));
+        Plavo_Close();
+    }
 }
 
 TEST_F(EndCallbackTest, NoEndWhenStoppedOrSeekedAwayBeforeIt) {
