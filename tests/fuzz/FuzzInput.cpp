@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -18,22 +17,33 @@ const char* const kExtensions[] = {".mp3", ".wav", ".m4a", ".ogg", ".flac", ".mp
 
 }  // namespace
 
+namespace {
+
+// The folder lives as long as the process and is removed with everything in it
+// when the fuzzer exits.
+struct ScratchOwner {
+    std::string path;
+    ~ScratchOwner() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+ScratchOwner MakeScratch() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base =
+        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path dir = base / ("zorvani-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(dir, error);
+    return {dir.string()};
+}
+
+}  // namespace
+
 const std::string& ScratchFolder() {
-    static const std::string folder = [] {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const fs::path base =
-            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path dir = base / ("zorvani-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(dir, error);
-        // The folder outlives every input; remove it when the fuzzer exits.
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
-        return dir.string();
-    }();
-    return folder;
+    static const ScratchOwner owner = MakeScratch();
+    return owner.path;
 }
 
 void EmptyFolder(const std::string& folder) {

@@ -47,16 +47,15 @@ for target in "${TARGETS[@]}"; do
     echo "==> $target for ${SECONDS_EACH}s (log: $log)"
     before=$(find "$FINDINGS" -name "$target-*" | wc -l)
     set +e
-    # -fork keeps going after a finding, so one run reports every kind of
-    # fault it meets; each finding is written under FINDINGS.
+    # New inputs grow the target's own corpus; the seeds stay as generated.
     "$BIN/$target" "$corpus" "$SEEDS" \
         -max_total_time="$SECONDS_EACH" -max_len=65536 -timeout=30 -rss_limit_mb=2560 \
         -print_final_stats=1 -artifact_prefix="$FINDINGS/$target-" >"$log" 2>&1
     rc=$?
     set -e
     after=$(find "$FINDINGS" -name "$target-*" | wc -l)
-    execs=$(awk -F': *' '/stat::number_of_executed_units/ {print $2}' "$log" | tail -1)
-    speed=$(awk -F': *' '/stat::average_exec_per_sec/ {print $2}' "$log" | tail -1)
+    execs=$(awk '/stat::number_of_executed_units/ {print $NF}' "$log" | tail -1)
+    speed=$(awk '/stat::average_exec_per_sec/ {print $NF}' "$log" | tail -1)
     files=$(find "$corpus" -type f | wc -l)
     found=$((after - before))
     summary+=("$(printf '%-12s %10s executions %6s exec/s  corpus %5d files  findings %d  exit %d' \
