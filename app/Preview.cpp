@@ -27,6 +27,12 @@ QString TimeText(int32_t ms) {
     return QString::fromStdString(FormatTimeCode(ms));
 }
 
+// The player answers -1 to every getter while it has no file open.
+bool PlayerHasOpenFile() {
+    double seconds = 0.0;
+    return Plavo_GetDuration(&seconds) == 0;
+}
+
 }  // namespace
 
 void CKelvaroDlg::InitPlayer() {
@@ -105,6 +111,10 @@ void CKelvaroDlg::OnPlayPause() {
             }
             m_slider->update();
             SetPoints(start, end, ClipTimeMs(start, end));
+        } else if (g_playerReady && !PlayerHasOpenFile()) {
+            // A Play Selection that ended while paused closed the player's
+            // file; open it again, keeping the points the user set.
+            LoadPlayerFile();
         }
         if (g_playerReady) {
             ArmPlayerTimers();

@@ -9,6 +9,7 @@
 #include "OutputSettings.h"
 #include "WindowTestSupport.h"
 #include "platform/DialogTemplate.h"
+#include "platform/WindowDrag.h"
 
 using namespace kelvaro;
 
@@ -133,4 +134,19 @@ TEST_F(MainWindowTest, HandCursorOverTheListedButtonsWhereverTheTabIs) {
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_dlg.get(), &away);
     EXPECT_EQ(m_dlg->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainWindowTest, PressOnTheBackgroundMovesTheWindow) {
+    std::vector<QWidget*> dragged;
+    platform::SetWindowDragHandler([&](QWidget* window) {
+        dragged.push_back(window);
+        return true;
+    });
+    // On the background, and on a plain label (labels let clicks through).
+    QTest::mouseClick(m_dlg.get(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(platform::FindControl(m_dlg.get(), kHint), Qt::LeftButton);
+    // Not on a control that takes clicks.
+    QTest::mouseClick(platform::FindControl(m_dlg.get(), kStartEdit), Qt::LeftButton);
+    platform::SetWindowDragHandler({});
+    EXPECT_EQ(dragged, (std::vector<QWidget*>{m_dlg.get(), m_dlg.get()}));
 }

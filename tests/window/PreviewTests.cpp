@@ -35,8 +35,10 @@ TEST_F(PreviewTest, PlayPausesAndResumesWithoutReload) {
     SetEdit(kStartEdit, "00:00:01.000");
     SetEdit(kEndEdit, "00:00:03.000");
 
+    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Pause");
     m_dlg->OnPlayPause();  // pause
     EXPECT_EQ(m_dlg->playState(), "PLAY");
+    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Play");
     EXPECT_FALSE(m_dlg->playbackStopped());
     EXPECT_TRUE(m_dlg->isTimerActive(kPollTimer));
     Pump(250);
@@ -163,4 +165,23 @@ TEST_F(PreviewTest, CommandsWithoutASourceDoNothing) {
     // Ticks of the auxiliary timer have nothing to do.
     m_dlg->OnTimer(kAuxTimer);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 /");
+}
+
+TEST_F(PreviewTest, PlayAfterASelectionEndedWhilePausedPlaysAgain) {
+    AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
+    m_dlg->OnPlayPause();  // pause
+    SetEdit(kStartEdit, "00:00:01.000");
+    SetEdit(kEndEdit, "00:00:01.300");
+    m_dlg->OnPlaySelection();
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->pollTimerId() == 0; }, 5000));
+    ASSERT_FALSE(m_dlg->playbackStopped());
+
+    // The player's file was closed by the selection's end; Play must still play,
+    // and the points the user set stay.
+    m_dlg->OnPlayPause();
+    EXPECT_EQ(m_dlg->playState(), "PAUSE");
+    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Pause");
+    EXPECT_TRUE(WaitUntil([this] { return m_dlg->positionMs() >= 200; }, 5000));
+    EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
+    EXPECT_EQ(Text(kEndEdit), "00:00:01.300");
 }
