@@ -1,11 +1,12 @@
-// Fuzzes a whole cut: probe the input as the file list does, then cut a short
-// range of it (start and length taken from the input's last bytes) into an MP3
+// Fuzzes a whole cut: probe the input as the file list does, then cut a range
+// of it (start and length taken from the input's last bytes) into an MP3
 // in a scratch folder, on the engine's worker thread. Besides crashes,
 // sanitizer reports and hangs, a finding is a job that ends without a final
 // status, with progress outside its range, or a completed entry without its
 // output file.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,14 @@ namespace {
 
 void Trap(bool condition) {
     if (!condition) __builtin_trap();
+}
+
+// Clip times: mostly short ordinary ranges, sometimes values no window would
+// send but a job can hold.
+double SecondsFrom(uint8_t byte) {
+    static const double kOdd[] = {NAN, INFINITY, -INFINITY, -1.0, 1e300, -1e300, 4e9, 1e-9};
+    if (byte & 0x80) return kOdd[byte & 7];
+    return byte * 0.02;
 }
 
 }  // namespace
@@ -42,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The cutter only takes files its probe accepts.
     if (engine.ProbeFile() < 0 || engine.m_defaultEndUs < 0) return 0;
 
-    const double start = input.trailer(0) * 0.01;
-    const double length = input.trailer(1) * 0.01;
+    const double start = SecondsFrom(input.trailer(0));
+    const double length = SecondsFrom(input.trailer(1));
     engine.m_inputPaths = {input.path()};
     engine.m_outputPaths = {outFolder + "/input.mp3"};
     engine.m_fileCount = 1;
