@@ -90,12 +90,14 @@ void CutEntry(AVConvert& engine, int index) {
     const bool finished = output.Finish();
     engine.m_audioClock = output.SecondsSent();
     if (finished) engine.m_percent = 100;
-    if (end == PumpEnd::Failed || output.writeFailed() || !finished) {
-        status = kStatusFailed;
-        output.RemoveIfEmpty();
-        if (output.packetsWritten() == 0) engine.m_writtenPath.clear();
-    } else if (!engine.m_stopRequested) {
+    const bool failed = end == PumpEnd::Failed || output.writeFailed() || !finished;
+    if (failed) status = kStatusFailed;
+    if (!failed && !engine.m_stopRequested) {
         status = kStatusCompleted;
+    } else if (output.packetsWritten() == 0) {
+        // A failed or stopped entry that got no audio leaves no empty MP3.
+        output.RemoveIfEmpty();
+        engine.m_writtenPath.clear();
     }
     engine.m_output.reset();
     engine.m_input.reset();

@@ -13,6 +13,8 @@ namespace {
 // worker busy for ever.
 constexpr int32_t kMaxSuffix = 1000000;
 
+constexpr size_t kMaxNameBytes = 255;
+
 bool NameTaken(const std::string& path) {
     std::error_code error;
     // symlink_status: a dangling link is a taken name too, since writing
@@ -24,20 +26,32 @@ bool NameTaken(const std::string& path) {
 }  // namespace
 
 std::string CandidateName(const std::string& requested, int32_t suffix) {
-    if (suffix < 0) return requested;
-    std::string counter = std::to_string(suffix);
-    counter.insert(counter.begin(), '(');
-    counter.push_back(')');
     const size_t slash = requested.find_last_of('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = requested.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return requested + counter;
-    return requested.substr(0, dot) + counter + requested.substr(dot);
+    const size_t extensionAt = dot == std::string::npos || dot < nameAt ? requested.size() : dot;
+    std::string base = requested.substr(nameAt, extensionAt - nameAt);
+    const std::string extension = requested.substr(extensionAt);
+    std::string counter;
+    if (suffix >= 0) {
+        counter = std::to_string(suffix);
+        counter.insert(counter.begin(), '(');
+        counter.push_back(')');
+    }
+    // A file name holds at most 255 bytes: the base gives way, at a character
+    // boundary, so that the counter and the extension survive.
+    const size_t fixed = counter.size() + extension.size();
+    if (base.size() + fixed > kMaxNameBytes) {
+        size_t keep = fixed < kMaxNameBytes ? kMaxNameBytes - fixed : 0;
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+        base.resize(keep);
+    }
+    return requested.substr(0, nameAt) + base + counter + extension;
 }
 
 std::string FindFreeName(const std::string& requested, int32_t& suffix) {
     suffix = -1;
-    std::string candidate = requested;
+    std::string candidate = CandidateName(requested, -1);
     while (NameTaken(candidate) && suffix < kMaxSuffix)
         candidate = CandidateName(requested, ++suffix);
     return candidate;

@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,32 @@ int FrameSamplesFor(const AVCodecContext* encoder, int32_t codecId) {
 void RemoveFile(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+}
+
+// Float samples reach the encoder finite and within full scale: a NaN or an
+// infinity (a damaged float file) would otherwise make the MP3 encoder's
+// psychoacoustic model fail an assertion and take the whole program down.
+template <typename Sample>
+void LimitSamples(Sample* data, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Sample v = data[i];
+        data[i] = std::isfinite(v) ? std::clamp(v, Sample(-1), Sample(1)) : Sample(0);
+    }
+}
+
+void LimitFloatSamples(AVFrame* frame) {
+    const AVSampleFormat format = AVSampleFormat(frame->format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int channels = frame->ch_layout.nb_channels;
+    const int planes = planar ? channels : 1;
+    const int count = planar ? frame->nb_samples : frame->nb_samples * channels;
+    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
+    for (int p = 0; p < planes; ++p) {
+        if (packed == AV_SAMPLE_FMT_FLT)
+            LimitSamples(reinterpret_cast<float*>(frame->extended_data[p]), count);
+        else if (packed == AV_SAMPLE_FMT_DBL)
+            LimitSamples(reinterpret_cast<double*>(frame->extended_data[p]), count);
+    }
 }
 
 // The tags an output takes over from its input, by their FFmpeg names.
@@ -113,6 +140,7 @@ bool OutputFile::EncodeFifo(bool all) {
         // A short last frame is padded with silence by FFmpeg for encoders that
         // need whole frames; LAME takes it as it is.
         m_frame->nb_samples = count;
+        LimitFloatSamples(m_frame.get());
         m_frame->pts = m_samplesSent;
         m_samplesSent += count;
         if (!SendFrame(m_frame.get())) return false;
