@@ -45,5 +45,4 @@ private:
     FramePtr m_frame;
     int64_t m_queued = 0;
     int64_t m_nextPosition = 0;
-    bool m_failed = false;
 };
