@@ -30,7 +30,7 @@ QString CKelvaroDlg::OutputFormatText() const {
 }
 
 bool CKelvaroDlg::CheckOutputFolder() {
-    // The bare root is what an empty choice of the browser leaves behind.
+    // The bare separator names no output folder: the command quietly does nothing.
     if (m_outputFolder == QString(QChar(kPathSeparator))) return false;
     if (!QFileInfo(m_outputFolder).isDir()) {
         platform::ShowMessageBox(this, QStringLiteral("The folder that you selected does not "

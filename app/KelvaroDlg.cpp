@@ -300,8 +300,17 @@ void CKelvaroDlg::SetUpJoinList() {
                              QStringLiteral("Status"), QStringLiteral("Duration")});
     // The list is not laid out yet: its client width is its width less the frame.
     const int clientWidth = m_list->width() - 2 * m_list->frameWidth();
-    const int statusWidth = std::max(0, clientWidth - 450);
-    const int widths[] = {250, 100, 100, 0, statusWidth, 0};
+    int statusWidth = std::max(0, clientWidth - 450);
+    int pathWidth = 250;
+    // This desktop's font is wider than the layout assumed: the status column
+    // takes what "Completed" needs from the path column, which can spare it.
+    const int statusNeeded =
+        m_list->fontMetrics().horizontalAdvance(QStringLiteral("Completed")) + 12;
+    if (statusWidth < statusNeeded) {
+        pathWidth -= statusNeeded - statusWidth;
+        statusWidth = statusNeeded;
+    }
+    const int widths[] = {pathWidth, 100, 100, 0, statusWidth, 0};
     for (int column = 0; column < 6; ++column) m_list->setColumnWidth(column, widths[column]);
     m_list->setColumnHidden(kListFormatColumn, true);
     m_list->setColumnHidden(kListDurationColumn, true);

@@ -93,7 +93,7 @@ TEST_F(OutputFolderTest, ConvertAndMergeRefuseBadFoldersBeforeStarting) {
         EXPECT_EQ(MessageTexts(),
                   QStringList{"The folder that you selected does not exit.Please specify a "
                               "different folder!"});
-        // The bare root is what an empty choice leaves: nothing happens at all.
+        // The bare separator: nothing happens at all, not even a message.
         m_messages->clear();
         Combo()->setEditText("/");
         command();
