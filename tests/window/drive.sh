@@ -45,11 +45,27 @@ typeInto() {  # x y text: replace the text of an edit field
     xdotool key ctrl+a
     xdotool type --delay 10 "$3"
 }
+chooserWindow() {  # the visible file chooser, if any
+    xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n 1
+}
 addFiles() {  # answers the file chooser with quoted paths
-    click 320 35 1.5
+    click 320 35 0.1
+    local chooser=""
+    for _ in $(seq 1 100); do
+        chooser=$(chooserWindow)
+        [[ -n "$chooser" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$chooser" ]] || fail "no file chooser"
+    sleep 0.5
     xdotool type --delay 10 "$1"
     xdotool key Return
-    sleep 2
+    for _ in $(seq 1 100); do
+        [[ -z "$(chooserWindow)" ]] && break
+        sleep 0.1
+    done
+    # Probing and the start of playback.
+    sleep 1.5
 }
 visibleOthers() {  # visible windows of the program other than the main one
     xdotool search --onlyvisible --name '^Zorvani$' 2>/dev/null | grep -v -x "$window"
