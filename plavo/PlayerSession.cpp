@@ -41,19 +41,23 @@ std::shared_ptr<PlayerSession> PlayerSession::Open(const std::string& utf8Path, 
 }
 
 void PlayerSession::Shutdown() {
+    bool inEndCallback;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
         m_playing.store(false);
+        inEndCallback = m_inEndCallback;
     }
     m_wake.notify_all();
     m_output.Close();
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
+    if (!m_thread.joinable()) return;
+    // Never wait for user code: a thread inside the end callback (which may be
+    // waiting for this very caller) finishes by itself and releases the session
+    // through its own reference. Once m_stop is set it calls no user code again.
+    if (inEndCallback || m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
 }
 
 int64_t PlayerSession::DurationFrames() const {
@@ -226,10 +230,12 @@ void PlayerSession::Run() {
         if (m_endQueued && EndHeard(decodeGeneration)) {
             m_ended = true;
             m_playing.store(false);
+            m_inEndCallback = true;
             lock.unlock();
             // No lock is held here: the callback may stop or close the player.
             if (m_onEnd) m_onEnd();
             lock.lock();
+            m_inEndCallback = false;
             continue;
         }
         m_wake.wait_for(lock, kIdleWait);

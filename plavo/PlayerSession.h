@@ -42,9 +42,9 @@ public:
     void SetVolume(int32_t volume) { m_volume.store(volume, std::memory_order_relaxed); }
     int32_t Volume() const { return m_volume.load(std::memory_order_relaxed); }
 
-    // Ends the decode thread and releases the device. From the session's own
-    // thread (an end callback that closes the player) the thread is left to
-    // finish by itself instead of being joined.
+    // Ends the decode thread and releases the device. The thread is joined
+    // unless it is running the end callback; then it is left to finish by
+    // itself, so closing never waits for user code.
     void Shutdown();
 
 private:
@@ -83,6 +83,7 @@ private:
     bool m_seekPending = false;
     int64_t m_seekTarget = 0;
     bool m_ended = false;
+    bool m_inEndCallback = false;
 
     // Decode thread only.
     std::vector<float> m_piece;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Plavo.h"
 #include "PlayerFixtures.h"
@@ -199,24 +200,48 @@ TEST_F(EndCallbackTest, SynchronousStopAndCloseInsideTheCallback) {
     EXPECT_TRUE(WaitFor([] { return CurrentSeconds() > 0.1; }, std::chrono::seconds(2)));
 }
 
-// Close waits for the library's thread while that thread, inside the end
-// callback, calls into the library.
-TEST_F(EndCallbackTest, CloseWhileTheCallbackCallsIn) {
-    static std::atomic<bool> entered{false};
-    entered = false;
-    g_reaction = [] {
-        entered = true;
-        SleepMs(100);
-        float fraction = 0;
-        Plavo_GetPos(&fraction);
-        Plavo_Stop();
+// Close is called while the library's thread is inside the end callback: once
+// while the callback calls into the library, once while it waits for the very
+// thread that closes (a message sent synchronously to a busy window).
+TEST_F(EndCallbackTest, CloseNeverWaitsForTheCallback) {
+    static std::atomic<bool> entered{false}, left{false};
+    static std::promise<void>* windowFree = nullptr;
+    struct Case {
+        const char* name;
+        void (*reaction)();
     };
-    ASSERT_NE(OpenFile(GetFixtures().wav), -1);
-    Plavo_SetCurrentPosition(0.9);
-    Plavo_Start();
-    ASSERT_TRUE(WaitFor([] { return entered.load(); }, std::chrono::seconds(5)));
-    MustReturn("Plavo_Close", [] { Plavo_Close(); });
-    EXPECT_EQ(g_ends.load(), 1);
+    const std::vector<Case> cases = {
+        {"callback calls in",
+         [] {
+             entered = true;
+             SleepMs(100);
+             Plavo_GetPos(nullptr);
+             Plavo_Stop();
+             left = true;
+         }},
+        {"callback waits for the closing thread",
+         [] {
+             entered = true;
+             windowFree->get_future().wait();
+             left = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> free;
+        windowFree = &free;
+        entered = left = false;
+        g_reaction = c.reaction;
+        ASSERT_NE(OpenFile(GetFixtures().wav), -1);
+        Plavo_SetCurrentPosition(0.9);
+        Plavo_Start();
+        ASSERT_TRUE(WaitFor([] { return entered.load(); }, std::chrono::seconds(5)));
+        MustReturn("Plavo_Close", [] { Plavo_Close(); });
+        free.set_value();
+        ASSERT_TRUE(WaitFor([] { return left.load(); }, std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(g_ends.load(), 2);
+    SleepMs(50);  // the detached thread releases its session after the callback
 }
 
 }  // namespace
