@@ -233,6 +233,11 @@ void CKelvaroDlg::FitControlsToContent() {
         const int top = label->y() - (wanted.height() - label->height()) / 2;
         label->setGeometry(label->x(), top, wanted.width(), wanted.height());
     }
+    // "Output:" stands level with the drop-down's text rather than at its top.
+    if (auto* output = platform::Control<QLabel>(this, kOutputLabel)) {
+        output->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        output->move(output->x(), m_outputCombo->geometry().center().y() - output->height() / 2);
+    }
     m_tab->setUsesScrollButtons(false);
     m_tab->setDrawBase(false);
     m_tab->resize(m_tab->sizeHint().expandedTo(m_tab->size()));
