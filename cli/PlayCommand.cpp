@@ -2,6 +2,7 @@
 // position line; space pauses and resumes, q quits. Exits 0 when the file has
 // played to its end (or the user quit), 1 when it cannot be played.
 
+#include <SDL.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,8 +79,17 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     Plavo_Initialize(&OnPlaybackEnd, nullptr, L"zorvani-cli");
     Plavo_SetFileName(widePath.c_str());
+    SDL_ClearError();
     if (Plavo_Open() == -1) {
-        std::fprintf(stderr, "zorvani-cli play: cannot play '%s'\n", args[0].c_str());
+        // The player only opens a device for a file it could read, so an SDL
+        // error here means the file was fine and the sound output was not.
+        const char* deviceError = SDL_GetError();
+        if (deviceError != nullptr && *deviceError != 0)
+            std::fprintf(stderr, "zorvani-cli play: no audio output for '%s': %s\n",
+                         args[0].c_str(), deviceError);
+        else
+            std::fprintf(stderr, "zorvani-cli play: cannot play '%s': no readable audio in it\n",
+                         args[0].c_str());
         return 1;
     }
     double duration = 0.0;
