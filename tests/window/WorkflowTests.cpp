@@ -1,6 +1,8 @@
 // Cutting and joining from the main window down to the file on disk: the real
 // engine on generated files, the real progress dialog, and the platform's test
-// handlers answering the choosers and recording messages and shell calls.
+// handlers answering the choosers and recording messages and shell calls. The
+// refusals before a job starts (no source, bad folder, too few rows) are
+// covered with the window's own tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,8 +45,6 @@ using testsupport::TempDir;
 
 constexpr const char* kSuccess = "Congratulations! file has completed!";
 constexpr const char* kFailure = "file failed! please visit our officail website for details!";
-constexpr const char* kMissingFolder =
-    "The folder that you selected does not exit.Please specify a different folder!";
 
 bool MakeMp3Tone(const std::string& path, double seconds, double frequency, int channels = 2) {
     testsupport::ToneSpec spec;
@@ -191,40 +191,6 @@ TEST_F(WorkflowTest, CutWritesTheRangeBetweenThePoints) {
     EXPECT_NEAR(testsupport::EstimateFrequency(audio, 1.0, 8.0), 440.0, 5.0);
 }
 
-struct RefusedCut {
-    const char* name;
-    bool addSource;
-    std::string folder;  // relative to the test folder, or "/" as it stands
-    std::vector<std::string> messages;
-};
-
-class RefusedCutTest : public WorkflowTest, public ::testing::WithParamInterface<RefusedCut> {};
-
-TEST_P(RefusedCutTest, NothingStarts) {
-    const RefusedCut& c = GetParam();
-    if (c.addSource) {
-        const std::string source = m_dir.file("tone.mp3");
-        ASSERT_TRUE(MakeMp3Tone(source, 2.0, 440.0));
-        Add({source});
-    }
-    SetOutputFolder(c.folder == "/" ? c.folder : m_dir.file(c.folder));
-    SetPoints("00:00:00.000", "00:00:01.000");
-
-    const RunWatch watch = Run([&] { window().OnConvert(); });
-
-    EXPECT_FALSE(watch.dialogShown);
-    EXPECT_EQ(Messages(), c.messages);
-    EXPECT_TRUE(m_shell->targets().empty());
-    EXPECT_TRUE(FilesIn(m_outFolder).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedCutTest,
-    ::testing::Values(RefusedCut{"NoSource", false, "out", {"Add file first!"}},
-                      RefusedCut{"MissingFolder", true, "missing", {kMissingFolder}},
-                      RefusedCut{"RootFolder", true, "/", {}}),
-    [](const ::testing::TestParamInfo<RefusedCut>& info) { return info.param.name; });
-
 TEST_F(WorkflowTest, SourceNameWithoutDotRunsAndFails) {
     const std::string source = m_dir.file("tone");
     ASSERT_TRUE(MakeMp3Tone(source, 2.0, 440.0));
@@ -340,39 +306,6 @@ TEST_F(WorkflowTest, JoinOfTheCheckedRowsOnly) {
     EXPECT_NEAR(testsupport::EstimateFrequency(audio, 0.2, 1.0), 440.0, 10.0);
     EXPECT_NEAR(testsupport::EstimateFrequency(audio, seconds[1] + 0.5, 1.5), 880.0, 10.0);
 }
-
-struct RefusedJoin {
-    const char* name;
-    int rows;
-    int checked;
-    std::string message;
-};
-
-class RefusedJoinTest : public WorkflowTest, public ::testing::WithParamInterface<RefusedJoin> {};
-
-TEST_P(RefusedJoinTest, NothingStarts) {
-    const RefusedJoin& c = GetParam();
-    SelectTab(CKelvaroDlg::kJoinerTab);
-    std::vector<std::string> paths;
-    for (int i = 0; i < c.rows; ++i) {
-        paths.push_back(m_dir.file("row" + std::to_string(i) + ".mp3"));
-        ASSERT_TRUE(MakeMp3Tone(paths.back(), 1.0, 440.0));
-    }
-    if (!paths.empty()) Add(paths);
-    for (int row = c.checked; row < c.rows; ++row) List().SetCheck(row, false);
-
-    const RunWatch watch = Run([&] { window().OnMerge(); });
-
-    EXPECT_FALSE(watch.dialogShown);
-    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_TRUE(FilesIn(m_outFolder).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedJoinTest,
-    ::testing::Values(RefusedJoin{"EmptyList", 0, 0, "please add file first!"},
-                      RefusedJoin{"OneChecked", 3, 1, "At least select two files!"}),
-    [](const ::testing::TestParamInfo<RefusedJoin>& info) { return info.param.name; });
 
 TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
     SelectTab(CKelvaroDlg::kJoinerTab);
