@@ -185,3 +185,18 @@ TEST_F(PreviewTest, PlayAfterASelectionEndedWhilePausedPlaysAgain) {
     EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
     EXPECT_EQ(Text(kEndEdit), "00:00:01.300");
 }
+
+TEST_F(PreviewTest, FileShorterThanAMillisecondPutsTheMarkersAtTheEnds) {
+    // A few samples: the probed duration is under 1 ms, so there is nothing to
+    // divide by when the markers are placed.
+    const std::string tiny = Tone("tiny.wav", 0.0004, 44100, 1);
+    Slider()->SetStartMarker(300);
+    Slider()->SetEndMarker(600);
+    AddFiles({QString::fromStdString(tiny)});
+    ASSERT_EQ(m_dlg->SourcePath(), tiny) << MessageTexts().join('|').toStdString();
+    EXPECT_EQ(Slider()->GetStartMarker(), 0);
+    EXPECT_EQ(Slider()->GetEndMarker(), 1000);
+    EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
+    EXPECT_EQ(Text(kEndEdit), "00:00:00.000");
+    EXPECT_EQ(Text(kClipTime), "00:00:00.000");
+}
