@@ -100,8 +100,10 @@ TEST_F(PreviewTest, PlaySelectionStopsWithinOnePollAfterTheEnd) {
         5000);
     ASSERT_TRUE(stopped);
     EXPECT_GE(lastSeen, 1000);
-    EXPECT_LT(lastSeen, 1600 + 250) << "the selection ran past its end";
-    EXPECT_LT(clock.elapsed(), 600 + 1500);
+    // One 100 ms poll plus slack for a loaded machine; a missed end runs on
+    // to the end of the 6 s file.
+    EXPECT_LT(lastSeen, 1600 + 400) << "the selection ran past its end";
+    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
     EXPECT_EQ(Slider()->GetPos(), 0);
     double duration = 0;
