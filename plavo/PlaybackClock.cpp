@@ -6,7 +6,8 @@
 namespace plavo {
 
 int64_t HeardFrame(const PlaybackSnapshot& snapshot, int64_t nowNs, int sampleRate) {
-    const int64_t elapsedNs = std::max<int64_t>(0, nowNs - snapshot.timeNs);
+    // Capped well past any buffer's length so that the product cannot overflow.
+    const int64_t elapsedNs = std::clamp<int64_t>(nowNs - snapshot.timeNs, 0, 60'000'000'000);
     const int64_t elapsedFrames = elapsedNs * sampleRate / 1000000000;
     return snapshot.endFrame - snapshot.deliveredFrames +
            std::min(elapsedFrames, snapshot.deliveredFrames);

@@ -120,7 +120,15 @@ void PlayerSession::FillOutput(float* out, int frames) {
     const uint64_t generation = m_generation.load(std::memory_order_acquire);
     int written = 0;
     int64_t endFrame = 0;
-    if (m_playing.load(std::memory_order_acquire)) {
+    if (!m_playing.load(std::memory_order_acquire)) {
+        // Paused: still make room for audio decoded after a seek, so that
+        // playback resumes at once.
+        while (const AudioChunk* chunk = m_ring->Front()) {
+            if (chunk->generation == generation) break;
+            m_ring->PopFront();
+            m_readOffset = 0;
+        }
+    } else {
         const float gain = static_cast<float>(m_volume.load(std::memory_order_relaxed)) / 65535.0f;
         while (written < frames) {
             const AudioChunk* chunk = m_ring->Front();
