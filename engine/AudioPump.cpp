@@ -4,6 +4,9 @@
 
 namespace {
 
+// About 800 years at 44100 Hz.
+constexpr int64_t kPositionLimit = int64_t(1) << 50;
+
 int64_t StreamStart(const AVStream* stream) {
     return stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 }
@@ -13,11 +16,15 @@ int64_t StreamStart(const AVStream* stream) {
 bool AudioPump::Queue(const AVFrame* frame) {
     // Where the frame lies in the input, in samples; a frame without a
     // timestamp follows the one before it.
+    // Damaged files can carry any timestamp; positions stay within a range
+    // where the sums below cannot overflow.
     const AVStream* stream = input.audio();
     int64_t position = m_nextPosition;
-    if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->sample_rate > 0)
-        position = av_rescale_q(frame->best_effort_timestamp - StreamStart(stream),
-                                stream->time_base, AVRational{1, frame->sample_rate});
+    int64_t offset = 0;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->sample_rate > 0 &&
+        !__builtin_sub_overflow(frame->best_effort_timestamp, StreamStart(stream), &offset))
+        position = av_rescale_q(offset, stream->time_base, AVRational{1, frame->sample_rate});
+    position = std::clamp(position, -kPositionLimit, kPositionLimit);
     m_nextPosition = position + frame->nb_samples;
 
     const int64_t skip = std::clamp<int64_t>(skipSamples - position, 0, frame->nb_samples);
