@@ -11,6 +11,8 @@ namespace {
 constexpr int kChunkFrames = 1024;
 constexpr size_t kChunkSlots = 16;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
+constexpr int kPrimeChunks = 4;
+constexpr auto kPrimeTimeout = std::chrono::milliseconds(500);
 }  // namespace
 
 PlayerSession::PlayerSession(int32_t volume, EndFunction onEnd)
@@ -37,6 +39,10 @@ std::shared_ptr<PlayerSession> PlayerSession::Open(const std::string& utf8Path, 
         kChunkSlots, static_cast<size_t>(kChunkFrames) * session->m_channels);
     session->m_output.Resume();
     session->m_thread = std::thread([self = session] { self->Run(); });
+    // A Start right after the open should not begin with an underrun: give the
+    // decode thread a moment to queue the first chunks.
+    std::unique_lock lock(session->m_mutex);
+    session->m_primedCv.wait_for(lock, kPrimeTimeout, [&] { return session->m_primed; });
     return session;
 }
 
@@ -214,6 +220,7 @@ bool PlayerSession::EndHeard(uint64_t decodeGeneration) {
 
 void PlayerSession::Run() {
     uint64_t decodeGeneration = m_generation.load();
+    int committed = 0;
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         if (m_seekPending) {
@@ -230,8 +237,15 @@ void PlayerSession::Run() {
         if (!m_endQueued) {
             if (AudioChunk* chunk = m_ring->BeginWrite()) {
                 lock.unlock();
-                if (FillChunk(*chunk, decodeGeneration)) m_ring->CommitWrite();
+                if (FillChunk(*chunk, decodeGeneration)) {
+                    m_ring->CommitWrite();
+                    ++committed;
+                }
                 lock.lock();
+                if (!m_primed && (committed >= kPrimeChunks || m_endQueued)) {
+                    m_primed = true;
+                    m_primedCv.notify_all();
+                }
                 continue;
             }
         }

@@ -84,6 +84,8 @@ private:
     int64_t m_seekTarget = 0;
     bool m_ended = false;
     bool m_inEndCallback = false;
+    bool m_primed = false;  // the first chunks are queued (or the file is that short)
+    std::condition_variable m_primedCv;
 
     // Decode thread only.
     std::vector<float> m_piece;

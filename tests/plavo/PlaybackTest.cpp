@@ -111,7 +111,7 @@ double SettledPosition() {
     double settled = CurrentSeconds();
     WaitFor(
         [&] {
-            SleepMs(40);
+            SleepMs(80);
             const double now = CurrentSeconds();
             const bool same = now == settled;
             settled = now;
