@@ -18,7 +18,6 @@ class CCheckListCtrl;
 class CControlButton;
 class CHyperLink;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QTabBar;
 
@@ -130,7 +129,6 @@ private:
     // The folder checks Convert and Merge share: false when the job must not
     // start (a message has been shown where one is due).
     bool CheckOutputFolder();
-    void StartJobAndWait(bool join);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 
