@@ -87,7 +87,7 @@ RESULTS="$WORK/results"
 mkdir -p "$RESULTS"
 
 # run_timed LABEL OUTDIR -- command...: runs the command under GNU time, appends
-# "wall_seconds peak_kib" to $RESULTS/LABEL. The output folder is emptied first
+# "wall_seconds peak_kib cpu_seconds" to $RESULTS/LABEL. The output folder is emptied first
 # so every run writes a fresh file under the same name.
 run_timed() {
     local label="$1" outdir="$2"
@@ -103,9 +103,10 @@ run_timed() {
         exit 1
     fi
     end=$(date +%s.%N)
-    local rss
+    local rss cpu
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tlog")
-    echo "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') $rss" >>"$RESULTS/$label"
+    cpu=$(awk -F': ' '/User time|System time/ {sum += $2} END {printf "%.2f", sum}' "$tlog")
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') $rss $cpu" >>"$RESULTS/$label"
 }
 
 median() {  # median of the numbers on standard input
@@ -134,16 +135,19 @@ bench_case() {
             run_timed "$zlabel" "$zout" -- "$CLI" ${zargs//@OUT@/$zout}
         fi
     done
-    local zt ft zm fm
+    local zt ft zm fm zc fc
     zt=$(awk '{print $1}' "$RESULTS/$zlabel" | median)
     ft=$(awk '{print $1}' "$RESULTS/$flabel" | median)
     zm=$(awk '{print $2}' "$RESULTS/$zlabel" | median)
     fm=$(awk '{print $2}' "$RESULTS/$flabel" | median)
+    zc=$(awk '{print $3}' "$RESULTS/$zlabel" | median)
+    fc=$(awk '{print $3}' "$RESULTS/$flabel" | median)
     local pair_ratio
-    pair_ratio=$(paste "$RESULTS/$zlabel" "$RESULTS/$flabel" | awk '{printf "%.4f\n", $1 / $3}' |
+    pair_ratio=$(paste "$RESULTS/$zlabel" "$RESULTS/$flabel" | awk '{printf "%.4f\n", $1 / $4}' |
         median)
-    printf '| %-14s | %8.2f s | %8.2f s | %6.3f | %6.3f | %8.1f MiB | %8.1f MiB |\n' \
+    printf '| %-14s | %8.2f s | %8.2f s | %6.3f | %6.3f | %7.2f s | %7.2f s | %6.3f | %6.1f MiB | %6.1f MiB |\n' \
         "$name" "$zt" "$ft" "$(awk -v a="$zt" -v b="$ft" 'BEGIN {print a / b}')" "$pair_ratio" \
+        "$zc" "$fc" "$(awk -v a="$zc" -v b="$fc" 'BEGIN {print (b > 0 ? a / b : 0)}')" \
         "$(awk -v k="$zm" 'BEGIN {print k / 1024}')" "$(awk -v k="$fm" 'BEGIN {print k / 1024}')" \
         >>"$RESULTS/table"
 }
@@ -183,6 +187,9 @@ echo "zorvani-cli against ffmpeg $(ffmpeg -version | awk 'NR == 1 {print $3}'), 
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)"
 echo "load average before: $LOAD_BEFORE, after: $LOAD_AFTER"
 echo
-echo "| case           | zorvani-cli | ffmpeg     | ratio of medians | median of run ratios | zorvani-cli peak RSS | ffmpeg peak RSS |"
-echo "|---|---|---|---|---|---|---|"
+echo "Wall times are medians; CPU time is user + system time (less sensitive to"
+echo "other load on the machine than wall time)."
+echo
+echo "| case | zorvani-cli wall | ffmpeg wall | wall ratio (of medians) | wall ratio (median of runs) | zorvani-cli CPU | ffmpeg CPU | CPU ratio | zorvani-cli peak RSS | ffmpeg peak RSS |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 cat "$RESULTS/table"
