@@ -52,7 +52,8 @@ PLAVO_API int32_t Plavo_Start(void);
 PLAVO_API int32_t Plavo_Pause(void);
 // Stops playback and rewinds to the start; the file stays open.
 PLAVO_API int32_t Plavo_Stop(void);
-// Releases the file and the audio device.
+// Releases the file and the audio device. Never waits for an end callback
+// that is running: its thread finishes by itself.
 PLAVO_API int32_t Plavo_Close(void);
 
 // Position as a fraction 0..1 of the duration.
