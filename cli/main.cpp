@@ -15,13 +15,14 @@ std::vector<Command>& Commands() {
 namespace {
 
 void PrintHelp() {
-    std::printf("zorvani-cli: probe, cut and join media files from a terminal.\n\nCommands:\n");
+    std::printf("zorvani-cli: probe, cut, join, play and verify media files from a terminal.\n\nCommands:\n");
     auto commands = cli::Commands();
     std::sort(commands.begin(), commands.end(),
               [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
+    // Usage lines differ a lot in length: the summary goes on its own line.
     for (const auto& c : commands)
-        std::printf("  zorvani-cli %-50s %s\n", c.usage.c_str(), c.summary.c_str());
-    std::printf("  zorvani-cli %-50s %s\n", "--help", "show this list");
+        std::printf("  zorvani-cli %s\n      %s\n", c.usage.c_str(), c.summary.c_str());
+    std::printf("  zorvani-cli --help\n      show this list\n");
 }
 
 }  // namespace
