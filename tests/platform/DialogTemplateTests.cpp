@@ -11,8 +11,12 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "QtAppEnvironment.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
+
+// This binary's one QApplication.
+static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 using namespace platform;
 

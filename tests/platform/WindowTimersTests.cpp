@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <vector>
 
+#include "EventLoopWait.h"
 #include "platform/WindowTimers.h"
 
 using namespace platform;
 
 namespace {
 
-// Runs the event loop until `done` holds or the time runs out.
-template <class Pred>
-bool PumpUntil(Pred done, int timeoutMs = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+// Long enough for a few ticks of a short timer on a loaded machine.
+constexpr int kTimeoutMs = 2000;
 
 }  // namespace
 
@@ -36,10 +21,12 @@ TEST(WindowTimers, EachTickReportsItsOwnId) {
     WindowTimers timers(&window, [&](int id) { ticks.push_back(id); });
     timers.SetTimer(1, 5);
     timers.SetTimer(200, 5);
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::count(ticks.begin(), ticks.end(), 1) >= 2 &&
-               std::count(ticks.begin(), ticks.end(), 200) >= 2;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return std::count(ticks.begin(), ticks.end(), 1) >= 2 &&
+                   std::count(ticks.begin(), ticks.end(), 200) >= 2;
+        },
+        kTimeoutMs));
     for (int id : ticks) EXPECT_TRUE(id == 1 || id == 200) << id;
 }
 
@@ -53,7 +40,7 @@ TEST(WindowTimers, KillFromInsideTheHandlerStopsFurtherTicks) {
     });
     self = &timers;
     timers.SetTimer(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ticks > 0; }, kTimeoutMs));
     Pump(50);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timers.IsTimerActive(1));
@@ -67,9 +54,9 @@ TEST(WindowTimers, SettingAnIdAgainReplacesItsInterval) {
     WindowTimers timers(&window, [&](int) { ++ticks; });
     timers.SetTimer(1, 60000);
     timers.SetTimer(1, 1);
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }, kTimeoutMs));
     timers.KillTimer(1);
     timers.SetTimer(1, 1);  // a killed id can be set again
     const int before = ticks;
-    EXPECT_TRUE(PumpUntil([&] { return ticks > before; }));
+    EXPECT_TRUE(WaitUntil([&] { return ticks > before; }, kTimeoutMs));
 }

@@ -9,10 +9,14 @@
 #include "CSettings.h"
 #include "OutputSettings.h"
 #include "QStringPrinter.h"
+#include "QtAppEnvironment.h"
 #include "SettingsTemplate.h"
 #include "platform/DialogTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowDrag.h"
+
+// This binary's one QApplication.
+static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 using namespace settings_ids;
 

@@ -279,16 +279,26 @@ TEST(ProgressDialog, HiddenBoxesRecordTheirOptions) {
 // ---------------------------------------------------------------------------
 // Real jobs on generated files.
 
-TEST(RunMonitor, CutEndsWithSuccessMessageAndOpensTheFolder) {
+// The dialog over a fake host whose output folder is a fresh folder, with the
+// message boxes and the shell opens recorded.
+template <class Base = ::testing::Test>
+class JobOnDisk : public Base {
+protected:
+    JobOnDisk() { host.folder = dir.path().string(); }
+
     TempDir dir;
-    const std::string input = dir.file("tone.mp3");
-    const std::string output = dir.file("clip.mp3");
-    ASSERT_TRUE(MakeTestTone(input, 4.0));
     platform::MessageBoxRecorder boxes;
     platform::ShellOpenRecorder shell;
     FakeRunMonitorHost host;
-    host.folder = dir.path().string();
-    CAVConvertDlg dlg(&host);
+    CAVConvertDlg dlg{&host};
+};
+
+using RunMonitor = JobOnDisk<>;
+
+TEST_F(RunMonitor, CutEndsWithSuccessMessageAndOpensTheFolder) {
+    const std::string input = dir.file("tone.mp3");
+    const std::string output = dir.file("clip.mp3");
+    ASSERT_TRUE(MakeTestTone(input, 4.0));
 
     StartCut(host, input, output, 1.0, 3.0);
     std::vector<std::string> totals;
@@ -315,14 +325,7 @@ TEST(RunMonitor, CutEndsWithSuccessMessageAndOpensTheFolder) {
     EXPECT_EQ(shell.targets().size(), 1u);
 }
 
-TEST(RunMonitor, FailedCutShowsFailureAndOpensTheHowToPage) {
-    TempDir dir;
-    platform::MessageBoxRecorder boxes;
-    platform::ShellOpenRecorder shell;
-    FakeRunMonitorHost host;
-    host.folder = dir.path().string();
-    CAVConvertDlg dlg(&host);
-
+TEST_F(RunMonitor, FailedCutShowsFailureAndOpensTheHowToPage) {
     // A source name without "." gives the job an empty output path.
     const std::string input = dir.file("noextension");
     ASSERT_TRUE(MakeTestTone(input + ".mp3", 1.0));
@@ -438,18 +441,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class StopBy { StopButton, CloseBox };
 
-class StopTest : public ::testing::TestWithParam<StopBy> {};
+class StopTest : public JobOnDisk<::testing::TestWithParam<StopBy>> {};
 
 TEST_P(StopTest, StopsTheJobWithoutAnyMessage) {
-    TempDir dir;
     const std::string input = dir.file("long.mp3");
     const std::string output = dir.file("long_clip.mp3");
     ASSERT_TRUE(MakeTestTone(input, 60.0));
-    platform::MessageBoxRecorder boxes;
-    platform::ShellOpenRecorder shell;
-    FakeRunMonitorHost host;
-    host.folder = dir.path().string();
-    CAVConvertDlg dlg(&host);
 
     StartCut(host, input, output, 0.0, 60.0);
     bool keysLeftItOpen = false;
@@ -493,15 +490,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopTest, ::testing::Values(StopBy::StopButton, S
                              return info.param == StopBy::StopButton ? "StopButton" : "CloseBox";
                          });
 
-TEST(RunMonitor, NextJobAfterAStopRunsNormally) {
-    TempDir dir;
+TEST_F(RunMonitor, NextJobAfterAStopRunsNormally) {
     const std::string input = dir.file("tone.mp3");
     ASSERT_TRUE(MakeTestTone(input, 30.0));
-    platform::MessageBoxRecorder boxes;
-    platform::ShellOpenRecorder shell;
-    FakeRunMonitorHost host;
-    host.folder = dir.path().string();
-    CAVConvertDlg dlg(&host);
 
     StartCut(host, input, dir.file("first.mp3"), 0.0, 30.0);
     RunModal(host, dlg, [&] {

@@ -1,55 +1,16 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QThread>
 
+#include "QtAppEnvironment.h"
 #include "platform/DialogTemplate.h"
 
-namespace {
-
-// One QApplication for the whole test binary; argc and argv must outlive it.
-class QtAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "window_tests";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QApplication* m_app = nullptr;
-};
-
-[[maybe_unused]] static auto* const kQtEnv =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
-}  // namespace
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    WaitUntil([] { return false; }, ms);
-}
+// This binary's one QApplication.
+static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 void WindowTest::SetUp() {
     m_messages = std::make_unique<platform::MessageBoxRecorder>();

@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 
+#include "EventLoopWait.h"
 #include "KelvaroDlg.h"
+#include "QStringPrinter.h"
 #include "TestSupport.h"
 #include "platform/FileChoosers.h"
 #include "platform/MessageBox.h"
@@ -19,16 +19,6 @@
 // This binary's one QApplication is created by the global environment that
 // WindowTestSupport.cpp registers; test files of the binary only include this
 // header.
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
-// Processes events until `done` holds or `timeoutMs` passes; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
-
-// Processes events for `ms`.
-void Pump(int ms);
 
 // A main window with the platform seams answering: message boxes are recorded
 // and answered OK, the choosers take queued answers (cancel when none is
