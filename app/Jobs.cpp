@@ -40,6 +40,29 @@ bool CKelvaroDlg::CheckOutputFolder() {
     return true;
 }
 
+AVConvert* CKelvaroDlg::BeginJob(int32_t selectedCount, int32_t fileCount) {
+    AVConvert* engine = EnsureEngine();
+    // A stopped job may still be writing its last file.
+    engine->WaitForWorker();
+    m_completedCount = 0;
+    engine->m_selectedCount = selectedCount;
+    engine->m_fileCount = fileCount;
+    engine->m_inputPaths.assign(fileCount, std::string());
+    engine->m_outputPaths.assign(fileCount, std::string());
+    engine->m_percent = -1;
+    return engine;
+}
+
+void CKelvaroDlg::RunJob(AVConvert& engine, void (AVConvert::*startWorker)(),
+                         int monitorIntervalMs) {
+    engine.m_currentIndex = -1;
+    engine.m_stopRequested = false;
+    engine.m_percent = 0;
+    (engine.*startWorker)();
+    m_timers.SetTimer(kRunMonitorTimer, monitorIntervalMs);
+    m_progressDlg.DoModal(this);
+}
+
 void CKelvaroDlg::OnConvert() {
     UpdateData(true);
     StopPlayback();
@@ -50,15 +73,7 @@ void CKelvaroDlg::OnConvert() {
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
-    AVConvert* engine = EnsureEngine();
-    // A stopped job may still be writing its last file.
-    engine->WaitForWorker();
-    m_completedCount = 0;
-    engine->m_selectedCount = 0;
-    engine->m_fileCount = 1;
-    engine->m_inputPaths.assign(1, std::string());
-    engine->m_outputPaths.assign(1, std::string());
-    engine->m_percent = -1;
+    AVConvert* engine = BeginJob(0, 1);
 
     const std::string source = m_sourcePath.toStdString();
     engine->m_inputPaths[0] = source;
@@ -77,12 +92,7 @@ void CKelvaroDlg::OnConvert() {
         engine->m_audioCodecId = kMp3CodecId;
     }
 
-    engine->m_currentIndex = -1;
-    engine->m_stopRequested = false;
-    engine->m_percent = 0;
-    engine->StartCut();
-    m_timers.SetTimer(kRunMonitorTimer, kCutMonitorIntervalMs);
-    m_progressDlg.DoModal(this);
+    RunJob(*engine, &AVConvert::StartCut, kCutMonitorIntervalMs);
 }
 
 void CKelvaroDlg::OnMerge() {
@@ -114,14 +124,7 @@ void CKelvaroDlg::OnMerge() {
     if (!CheckOutputFolder()) return;
 
     m_lastOutputFolder = m_outputFolder;
-    m_completedCount = 0;
-    AVConvert* engine = EnsureEngine();
-    engine->WaitForWorker();
-    engine->m_selectedCount = checked;
-    engine->m_fileCount = rows;
-    engine->m_inputPaths.assign(rows, std::string());
-    engine->m_outputPaths.assign(rows, std::string());
-    engine->m_percent = -1;
+    AVConvert* engine = BeginJob(checked, rows);
     engine->m_joinTotalSeconds = 0;
 
     const std::string extension = ExtensionFromFormatText(OutputFormatText().toStdString());
@@ -148,10 +151,5 @@ void CKelvaroDlg::OnMerge() {
         engine->m_audioCodecId = kMp3CodecId;
     }
 
-    engine->m_currentIndex = -1;
-    engine->m_stopRequested = false;
-    engine->m_percent = 0;
-    engine->StartJoin();
-    m_timers.SetTimer(kRunMonitorTimer, kJoinMonitorIntervalMs);
-    m_progressDlg.DoModal(this);
+    RunJob(*engine, &AVConvert::StartJoin, kJoinMonitorIntervalMs);
 }

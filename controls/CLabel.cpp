@@ -52,17 +52,12 @@ CLabel::CLabel(QWidget* parent) : QLabel(parent) {
     m_textColour = QApplication::palette().color(QPalette::WindowText);
     m_defaultBackground = QApplication::palette().color(QPalette::Button);
     m_logFont = font();
-    Rebuild();
     m_flashTimer.setInterval(kFlashIntervalMs);
     connect(&m_flashTimer, &QTimer::timeout, this, &CLabel::OnFlashTick);
     UpdateBackgroundAttributes();
 }
 
 CLabel::~CLabel() = default;
-
-void CLabel::Rebuild() {
-    m_font = m_logFont;
-}
 
 void CLabel::Refresh() {
     update();
@@ -109,7 +104,6 @@ CLabel& CLabel::SetText(const QString& text) {
 
 CLabel& CLabel::SetBold(bool on) {
     m_logFont.setWeight(on ? QFont::Bold : QFont::Normal);
-    Rebuild();
     Refresh();
     return *this;
 }
@@ -117,21 +111,18 @@ CLabel& CLabel::SetBold(bool on) {
 CLabel& CLabel::SetFaceName(const QString& name, int charSet) {
     m_charSet = charSet;
     m_logFont.setFamily(name.left(kMaxFaceNameLength));
-    Rebuild();
     Refresh();
     return *this;
 }
 
 CLabel& CLabel::SetUnderline(bool on) {
     m_logFont.setUnderline(on);
-    Rebuild();
     Refresh();
     return *this;
 }
 
 CLabel& CLabel::SetItalic(bool on) {
     m_logFont.setItalic(on);
-    Rebuild();
     Refresh();
     return *this;
 }
@@ -140,23 +131,29 @@ CLabel& CLabel::SetPointSize(int points) {
     if (points > 0) {
         m_logFont.setPointSize(points);
     }
-    Rebuild();
     Refresh();
     return *this;
 }
 
 CLabel& CLabel::SetSunken(bool on) {
     m_sunken = on;
-    setFrameStyle(on ? (QFrame::StyledPanel | QFrame::Sunken)
-                     : (m_border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame));
+    UpdateFrame();
     return *this;
 }
 
 CLabel& CLabel::SetBorder(bool on) {
     m_border = on;
-    setFrameStyle(m_sunken ? (QFrame::StyledPanel | QFrame::Sunken)
-                           : (on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame));
+    UpdateFrame();
     return *this;
+}
+
+void CLabel::UpdateFrame() {
+    // A sunken edge takes the place of a plain border.
+    if (m_sunken) {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    } else {
+        setFrameStyle(m_border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    }
 }
 
 CLabel& CLabel::SetTransparent(bool on) {
@@ -167,40 +164,41 @@ CLabel& CLabel::SetTransparent(bool on) {
 }
 
 CLabel& CLabel::FlashText(bool on) {
-    if (m_flashTimerRunning) {
-        m_flashTimer.stop();
-        m_flashTimerRunning = false;
-    }
-    if (on) {
-        m_flashState = false;
-        m_flashTimerRunning = true;
-        m_flashTimer.start();
-        m_flashKind = 1;
-    } else {
+    RestartFlashTimer(on, 1);
+    if (!on) {
         m_flashKind = 0;
     }
     return *this;
 }
 
 CLabel& CLabel::FlashBackground(bool on) {
-    if (m_flashTimerRunning) {
-        m_flashTimer.stop();
-        m_flashTimerRunning = false;
-    }
-    if (on) {
-        m_flashState = false;
-        m_flashTimerRunning = true;
-        m_flashTimer.start();
-        m_flashKind = 2;
-    }
+    RestartFlashTimer(on, 2);
     return *this;
 }
 
+void CLabel::RestartFlashTimer(bool on, int kind) {
+    m_flashTimer.stop();
+    if (on) {
+        m_flashState = false;
+        m_flashTimer.start();
+        m_flashKind = kind;
+    }
+}
+
 CLabel& CLabel::SetWebLink(bool on, bool notifyParent) {
-    m_linkKind = on ? 1 : 0;
-    m_notifyParent = notifyParent;
-    ModifyStyle(on ? 0 : SS_NOTIFY, on ? SS_NOTIFY : 0);
+    SetLink(on ? 1 : 0, notifyParent);
     return *this;
+}
+
+CLabel& CLabel::SetMailLink(bool on, bool notifyParent) {
+    SetLink(on ? 2 : 0, notifyParent);
+    return *this;
+}
+
+void CLabel::SetLink(int kind, bool notifyParent) {
+    m_linkKind = kind;
+    m_notifyParent = notifyParent;
+    ModifyStyle(kind != 0 ? 0 : SS_NOTIFY, kind != 0 ? SS_NOTIFY : 0);
 }
 
 CLabel& CLabel::SetLinkCursor(const QCursor& cursor) {
@@ -219,7 +217,6 @@ CLabel& CLabel::Set3DText(bool on, int kind) {
 CLabel& CLabel::SetRotation(int degrees, bool on) {
     m_escapement = degrees * 10;
     m_rotated = on;
-    Rebuild();
     Refresh();
     return *this;
 }
@@ -232,15 +229,7 @@ CLabel& CLabel::Set3DHighlightColor(const QColor& colour) {
 
 CLabel& CLabel::SetLogFont(const QFont& description) {
     m_logFont = description;
-    Rebuild();
     Refresh();
-    return *this;
-}
-
-CLabel& CLabel::SetMailLink(bool on, bool notifyParent) {
-    m_linkKind = on ? 2 : 0;
-    m_notifyParent = notifyParent;
-    ModifyStyle(on ? 0 : SS_NOTIFY, on ? SS_NOTIFY : 0);
     return *this;
 }
 
@@ -261,7 +250,6 @@ void CLabel::changeEvent(QEvent* event) {
     } else if (event->type() == QEvent::FontChange) {
         // The owner gave the window a font: that becomes the label's font.
         m_logFont = font();
-        Rebuild();
         Refresh();
     }
     QLabel::changeEvent(event);
@@ -284,7 +272,7 @@ void CLabel::paintEvent(QPaintEvent*) {
         memDC.emplace(target, r);
     }
     QPainter& p = memDC ? memDC->painter() : target;
-    p.setFont(m_font);
+    p.setFont(m_logFont);
 
     if (!m_transparent) {
         if (m_fillMode == 0) {

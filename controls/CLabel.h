@@ -76,19 +76,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Rebuild();
     void Refresh();
     void OnFlashTick();
     void UpdateBackgroundAttributes();
+    void UpdateFrame();
+    // Stops the flash timer; when `on`, starts it again flashing `kind`.
+    void RestartFlashTimer(bool on, int kind);
+    // Link kind 0 (none), 1 (web) or 2 (mail); a link takes clicks.
+    void SetLink(int kind, bool notifyParent);
 
     QColor m_textColour;
     QColor m_highlightColour{255, 255, 255};
     QColor m_defaultBackground;
     std::optional<QColor> m_customBackground;
     QFont m_logFont;
-    QFont m_font;
     bool m_flashState = false;
-    bool m_flashTimerRunning = false;
     int m_linkKind = 0;
     bool m_transparent = false;
     bool m_3dText = false;

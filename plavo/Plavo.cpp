@@ -63,6 +63,14 @@ std::shared_ptr<PlayerSession> TakeSession() {
     return taken;
 }
 
+// Runs `action` on the open file's session: 0, or -1 when no file is open.
+int32_t WithSession(void (PlayerSession::*action)()) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    (session.get()->*action)();
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -118,24 +126,15 @@ int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels) {
 }
 
 int32_t Plavo_Start(void) {
-    const auto session = CurrentSession();
-    if (!session) return -1;
-    session->Start();
-    return 0;
+    return WithSession(&PlayerSession::Start);
 }
 
 int32_t Plavo_Pause(void) {
-    const auto session = CurrentSession();
-    if (!session) return -1;
-    session->Pause();
-    return 0;
+    return WithSession(&PlayerSession::Pause);
 }
 
 int32_t Plavo_Stop(void) {
-    const auto session = CurrentSession();
-    if (!session) return -1;
-    session->Stop();
-    return 0;
+    return WithSession(&PlayerSession::Stop);
 }
 
 int32_t Plavo_Close(void) {

@@ -161,31 +161,30 @@ QPen SymbolPen(double width) {
     return QPen(kOffWhite, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void PlusSymbol(QPainter& p, const QRectF& r) {
+// The faint disc every round symbol sits on.
+void SymbolDisc(QPainter& p, const QRectF& r) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawEllipse(r);
-    p.setPen(SymbolPen(r.width() * 0.14));
-    const QPointF c = r.center();
-    const double a = r.width() * 0.26;
-    p.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
-    p.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
 }
 
 void MinusSymbol(QPainter& p, const QRectF& r) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 60));
-    p.drawEllipse(r);
+    SymbolDisc(p, r);
     p.setPen(SymbolPen(r.width() * 0.14));
     const QPointF c = r.center();
     const double a = r.width() * 0.26;
     p.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
 }
 
+void PlusSymbol(QPainter& p, const QRectF& r) {
+    MinusSymbol(p, r);
+    const QPointF c = r.center();
+    const double a = r.width() * 0.26;
+    p.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+}
+
 void QuestionSymbol(QPainter& p, const QRectF& r) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 60));
-    p.drawEllipse(r);
+    SymbolDisc(p, r);
     QFont font = ButtonFont(static_cast<int>(r.height() * 0.75));
     p.setFont(font);
     p.setPen(kOffWhite);

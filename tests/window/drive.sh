@@ -11,6 +11,8 @@ outdir="$2"
 work="$outdir/drive"
 rm -rf "$work"
 mkdir -p "$work/out"
+# shellcheck source=main-window.sh
+source "$(dirname "$0")/main-window.sh"
 
 fail() {
     echo "drive: $*"
@@ -28,13 +30,7 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=880:d=2" \
 
 "$program" &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name '^Zorvani$' 2>/dev/null | head -n 1)
-    [[ -n "$window" ]] && break
-    sleep 0.2
-done
-[[ -n "$window" ]] || fail "no window titled Zorvani"
+window=$(main_window "$pid") || fail "no window titled Zorvani"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Dialog units to screen pixels (1.75 px per unit) inside the window.

@@ -6,25 +6,25 @@ set -u
 program="$1"
 outdir="$2"
 mkdir -p "$outdir"
+# shellcheck source=main-window.sh
+source "$(dirname "$0")/main-window.sh"
 
 "$program" &
 pid=$!
 
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --name '^Zorvani$' 2>/dev/null | head -n 1)
-    [[ -n "$window" ]] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
+window=$(main_window "$pid")
+case $? in
+    0) ;;
+    2)
         echo "zorvani ended before it showed its window"
         exit 1
-    fi
-    sleep 0.2
-done
-if [[ -z "$window" ]]; then
-    echo "no window titled Zorvani appeared"
-    kill "$pid"
-    exit 1
-fi
+        ;;
+    *)
+        echo "no window titled Zorvani appeared"
+        kill "$pid"
+        exit 1
+        ;;
+esac
 
 sleep 1
 if ! import -window root "$outdir/zorvani-smoke.png"; then
