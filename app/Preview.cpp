@@ -186,7 +186,7 @@ int CKelvaroDlg::OnSliderPosChanged(int id) {
         Plavo_SetPos(fraction);
         double duration = 0.0;
         Plavo_GetDuration(&duration);
-        m_positionMs = static_cast<int32_t>(fraction * duration * 1000.0);
+        m_positionMs = PlayerSecondsToMs(fraction * duration);
         Plavo_Start();
     }
     return 0;

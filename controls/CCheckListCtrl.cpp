@@ -126,13 +126,17 @@ void CCheckListCtrl::ToggleAllRows() {
     const int next =
         GetHeaderCheckImage() == kCheckImageUnchecked ? kCheckImageChecked : kCheckImageUnchecked;
     SetHeaderCheckImage(next);
+    // Every row ends up as the header already says: scanning all rows after
+    // each one would make a long list's toggle quadratic.
+    m_settingAllRows = true;
     for (int row = 0; row < GetItemCount(); ++row) {
         SetCheckImage(row, next);
     }
+    m_settingAllRows = false;
 }
 
 void CCheckListCtrl::RecomputeHeaderCheck() {
-    if (!m_headerCheckReady) {
+    if (!m_headerCheckReady || m_settingAllRows) {
         return;
     }
     for (int row = 0; row < GetItemCount(); ++row) {

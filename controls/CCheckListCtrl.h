@@ -72,6 +72,8 @@ public:
 
 private:
     bool m_headerCheckReady = false;
+    // True while ToggleAllRows sets every row to the header's state.
+    bool m_settingAllRows = false;
     QVector<QIcon> m_checkImages;
     CCheckHeadCtrl* m_checkHeader = nullptr;
 };

@@ -74,10 +74,12 @@ void CHyperLink::LoadLinkCursor() {
     if (m_linkCursor) {
         return;
     }
-    const QPixmap hand = LoadBitmapResource(res::kCursorHand);
-    if (!hand.isNull()) {
-        m_linkCursor = LoadCursorResource(res::kCursorHand);
-        setCursor(*m_linkCursor);
+    // A picture that does not load gives the arrow: the link then keeps the
+    // default cursor.
+    const QCursor hand = LoadCursorResource(res::kCursorHand);
+    if (hand.shape() == Qt::BitmapCursor) {
+        m_linkCursor = hand;
+        setCursor(hand);
     }
 }
 
