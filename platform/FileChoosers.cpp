@@ -31,8 +31,8 @@ std::optional<T> TakeFront(std::deque<std::optional<T>>& answers) {
 QString ConvertFilterString(const QString& pipeFilter) {
     const QStringList parts = pipeFilter.split(QLatin1Char('|'));
     QStringList filters;
-    // Parts come in pairs; a trailing empty part (the closing "|") or an odd
-    // description without patterns is dropped.
+    // Fields come in pairs (description, patterns); a trailing empty field
+    // (the closing "|") or an odd description without patterns is dropped.
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
         QStringList patterns;
