@@ -9,6 +9,7 @@
 
 #include "OutputSettings.h"
 #include "PresetCatalogue.h"
+#include "PresetLists.h"
 #include "SettingTexts.h"
 #include "SettingsTemplate.h"
 #include "platform/ComboText.h"
@@ -17,19 +18,12 @@
 #include "platform/WindowDrag.h"
 
 using namespace settings_ids;
+using namespace preset_lists;
 
 namespace {
 
-const QStringList kA7 = {"64 kbps",  "96 kbps",  "128 kbps", "160 kbps",
-                         "192 kbps", "256 kbps", "320 kbps"};
-const QStringList kAmrBitRates = {"4.75 kbps", "5.15 kbps", "5.9 kbps",  "6.7 kbps",
-                                  "7.4 kbps",  "7.95 kbps", "10.2 kbps", "12.2 kbps"};
-const QStringList kSampleRates = {"44100 Hz", "48000 Hz", "22050 Hz", "32000 Hz"};
-const QStringList kH263Sizes = {"128*96", "176*144", "352*288", "704*576", "1408*1152"};
-const QStringList kGeneralSizes = {"128*96",  "176*144", "320*240", "352*240", "352*288",
-                                   "640*480", "720*480", "704*576", "720*576"};
-const QStringList kPhoneSizes = {"176*144", "220*176", "320*240", "480*320"};
-const QStringList kWiiSizes = {"640*480", "720*480", "720*576"};
+// The H.263 picture sizes; the other lists come from the catalogue's.
+constexpr const char* kH263Sizes[] = {"128*96", "176*144", "352*288", "704*576", "1408*1152"};
 
 QStringList ToStringList(TextList items) {
     QStringList texts;
@@ -38,8 +32,8 @@ QStringList ToStringList(TextList items) {
     return texts;
 }
 
-void Refill(QComboBox* combo, const QStringList& items, int selection) {
-    platform::ResetContent(combo, items);
+void Refill(QComboBox* combo, TextList items, int selection) {
+    platform::ResetContent(combo, ToStringList(items));
     combo->setCurrentIndex(selection);
 }
 
@@ -137,19 +131,19 @@ void CSettings::RefreshAudioLists() {
     QComboBox* sampleRates = List(SettingField::SampleRate);
     QComboBox* channels = List(SettingField::Channels);
     if (encoder == QLatin1String("AMR_NB")) {
-        Refill(bitRates, kAmrBitRates, 3);  // "6.7 kbps"
-        Refill(sampleRates, {"8000 Hz"}, 0);
-        Refill(channels, {"1 Channel Mono"}, 0);
+        Refill(bitRates, kAbAmr, 3);  // "6.7 kbps"
+        Refill(sampleRates, kSr8k, 0);
+        Refill(channels, kCMono, 0);
         return;
     }
-    Refill(bitRates, kA7, 4);              // "192 kbps"
-    Refill(sampleRates, kSampleRates, 0);  // "44100 Hz"
+    Refill(bitRates, kA7, 4);            // "192 kbps"
+    Refill(sampleRates, kSrGeneral, 0);  // "44100 Hz"
     if (encoder == QLatin1String("AC3")) {
-        Refill(channels, {"1 Channel Mono", "2 Channel Stereo", "5.1 Channel"}, 1);
+        Refill(channels, kC3, 1);
     } else if (encoder == QLatin1String("VORBIS")) {
-        Refill(channels, {"2 Channel Stereo"}, 0);
+        Refill(channels, kCStereo, 0);
     } else {
-        Refill(channels, {"1 Channel Mono", "2 Channel Stereo"}, 1);
+        Refill(channels, kC2, 1);
     }
 }
 
@@ -161,11 +155,11 @@ void CSettings::RefreshResolutionList() {
 
     QComboBox* sizes = List(SettingField::Resolution);
     if (id == 90001) {
-        Refill(sizes, h263 ? kH263Sizes : kGeneralSizes, 2);
+        Refill(sizes, h263 ? TextList(kH263Sizes) : TextList(kR9), 2);
     } else if (id >= 90800 && id <= 90803) {
-        Refill(sizes, h263 ? kH263Sizes : kPhoneSizes, 2);
+        Refill(sizes, h263 ? TextList(kH263Sizes) : TextList(kRes3gp), 2);
     } else if (id == 91404 || id == 91405) {
-        Refill(sizes, h263 ? kH263Sizes : kWiiSizes, h263 ? 2 : 1);
+        Refill(sizes, h263 ? TextList(kH263Sizes) : TextList(kResTv), h263 ? 2 : 1);
     }
 }
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "PresetLists.h"
+
 // The catalogue is static data. Most rows differ only in a few lists, so the
 // lists are written once and shared: a row is a video part (encoder,
 // resolution, frame rate, video bit rate) and an audio part (encoder, bit
 // rate, sample rate, channels), each list with the text it starts on.
 
 namespace {
+
+using namespace preset_lists;
 
 struct Choice {
     TextList items;
@@ -60,14 +64,11 @@ constexpr FormatPreset Audio(int32_t id, const char* name, const AudioPart& a) {
 // ---- shared lists --------------------------------------------------------
 
 // Resolutions.
-constexpr const char* kR9[] = {"128*96",  "176*144", "320*240", "352*240", "352*288",
-                               "640*480", "720*480", "704*576", "720*576"};
 constexpr const char* kResDv[] = {"720*480", "720*576"};
 constexpr const char* kResDvd[] = {"720*480", "720*576", "352*480", "352*576"};
 constexpr const char* kResVcd[] = {"352*240", "352*288"};
 constexpr const char* kResHd[] = {"1280*720", "1440*1080", "1920*1080"};
 constexpr const char* kResHdTv[] = {"1280*720", "1920*1080"};
-constexpr const char* kResTv[] = {"640*480", "720*480", "720*576"};
 constexpr const char* kResAppleTv[] = {"640*480", "720*480", "720*576", "1280*720"};
 constexpr const char* kResAppleTvHd[] = {"1280*720", "960*540"};
 constexpr const char* kResIpod[] = {"320*240"};
@@ -76,7 +77,6 @@ constexpr const char* kResTouch[] = {"480*320", "320*240", "640*480"};
 constexpr const char* kResIpad[] = {"1024*768", "640*480", "1280*720"};
 constexpr const char* kResIpadHd[] = {"1280*720"};
 constexpr const char* kResIphone4[] = {"960*640", "1280*720"};
-constexpr const char* kRes3gp[] = {"176*144", "220*176", "320*240", "480*320"};
 constexpr const char* kResBlackBerry[] = {"320*240", "480*320", "480*360"};
 constexpr const char* kResAndroid[] = {"480*320", "320*240", "800*480", "854*480"};
 constexpr const char* kResHtc[] = {"480*320", "320*240"};
@@ -179,16 +179,12 @@ constexpr const char* kAeWav[] = {"PCM_S16LE", "PCM_ALAW", "PCM_MULAW"};
 constexpr const char* kAeWma[] = {"WMA7", "WMA8"};
 
 // Audio bit rates.
-constexpr const char* kA7[] = {"64 kbps",  "96 kbps",  "128 kbps", "160 kbps",
-                               "192 kbps", "256 kbps", "320 kbps"};
 constexpr const char* kB10[] = {"32 kbps",  "48 kbps",  "64 kbps",  "80 kbps",  "96 kbps",
                                 "128 kbps", "160 kbps", "192 kbps", "256 kbps", "320 kbps"};
 constexpr TextList kB8{kB10, 8};
 constexpr const char* kB12[] = {"32 kbps",  "48 kbps",  "64 kbps",  "80 kbps",
                                 "96 kbps",  "128 kbps", "160 kbps", "192 kbps",
                                 "256 kbps", "448 kbps", "512 kbps", "640 kbps"};
-constexpr const char* kAbAmr[] = {"4.75 kbps", "5.15 kbps", "5.9 kbps",  "6.7 kbps",
-                                  "7.4 kbps",  "7.95 kbps", "10.2 kbps", "12.2 kbps"};
 constexpr const char* kAbVcd[] = {"224 kbps"};
 constexpr const char* kAbLow[] = {"32 kbps", "48 kbps", "64 kbps", "96 kbps", "128 kbps"};
 
@@ -197,24 +193,18 @@ constexpr const char* kS5[] = {"22050 Hz", "24000 Hz", "32000 Hz", "44100 Hz", "
 constexpr const char* kS7[] = {"22050 Hz", "24000 Hz", "32000 Hz", "44100 Hz",
                                "48000 Hz", "72000 Hz", "96000 Hz"};
 constexpr const char* kS4[] = {"24000 Hz", "32000 Hz", "44100 Hz", "48000 Hz"};
-constexpr const char* kSrGeneral[] = {"44100 Hz", "48000 Hz", "22050 Hz", "32000 Hz"};
 constexpr const char* kSrPsp[] = {"44100 Hz", "48000 Hz", "32000 Hz", "24000 Hz"};
 constexpr const char* kSrDevice[] = {"44100 Hz", "48000 Hz"};
 constexpr const char* kSrHd[] = {"48000 Hz", "44100 Hz"};
 constexpr const char* kSrDv[] = {"48000 Hz", "32000 Hz"};
 constexpr const char* kSr48[] = {"48000 Hz"};
 constexpr const char* kSr441[] = {"44100 Hz"};
-constexpr const char* kSr8k[] = {"8000 Hz"};
 constexpr const char* kSrPhone[] = {"22050 Hz", "44100 Hz"};
 constexpr const char* kSrFlash[] = {"44100 Hz", "22050 Hz", "11025 Hz"};
 constexpr const char* kSrNds[] = {"32000 Hz", "22050 Hz"};
 
 // Channels.
-constexpr const char* kC2[] = {"1 Channel Mono", "2 Channel Stereo"};
 constexpr const char* kC2LowerCase[] = {"1 Channel Mono", "2 Channel stereo"};
-constexpr const char* kC3[] = {"1 Channel Mono", "2 Channel Stereo", "5.1 Channel"};
-constexpr const char* kCMono[] = {"1 Channel Mono"};
-constexpr const char* kCStereo[] = {"2 Channel Stereo"};
 
 constexpr const char* kStereo = "2 Channel Stereo";
 
