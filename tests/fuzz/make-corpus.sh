@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the fuzzers' seed corpus into DIR: one small, valid file of every kind
 # people feed the cutter (CBR and VBR MP3, WAV, M4A, Ogg Vorbis, FLAC, an MP4
-# with video, MP3s with ID3v2.3 / ID3v2.4 tags and a cover picture). The files
+# with video, MP3s with ID3v2.3 / ID3v2.4 tags and a cover picture, float
+# samples with NaN and infinities). The files
 # are a fraction of a second long and a few kilobytes each so that every
 # execution of a fuzz target stays fast.
 #
@@ -36,6 +37,10 @@ tone() {  # tone RATE CHANNELS SECONDS
     ff $(tone 8000 1 0.3) -c:a flac "$OUT/flac-8k-mono.flac"
     ff $(tone 8000 6 0.1) -c:a pcm_s16le "$OUT/pcm16-8k-6ch.wav"
 }
+
+# Float samples far above full scale, with NaN and infinities among them.
+ff -f lavfi -i "aevalsrc=exprs='if(eq(mod(n\,100)\,1)\,0/0\,if(eq(mod(n\,100)\,2)\,1/0\,if(eq(mod(n\,100)\,3)\,-1/0\,40*sin(2*PI*660*t))))':s=8000:d=0.3" \
+    -c:a pcm_f32le "$OUT/float-nonfinite-8k-mono.wav"
 
 # A video with a sound track: a tiny picture, a low frame rate.
 ff -f lavfi -i "testsrc=size=32x32:rate=5:duration=0.4" \

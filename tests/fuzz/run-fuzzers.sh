@@ -29,9 +29,8 @@ for target in "${TARGETS[@]}"; do
     fi
 done
 
-if [[ ! -d "$SEEDS" ]]; then
-    "$HERE/make-corpus.sh" "$SEEDS"
-fi
+# The seeds are cheap to make; making them every time picks up new kinds.
+"$HERE/make-corpus.sh" "$SEEDS"
 
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
