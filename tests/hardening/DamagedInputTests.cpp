@@ -137,20 +137,11 @@ protected:
         ASSERT_FALSE(::testing::Test::HasFailure());
     }
 
-    // Everything the engine left in the output folder must be a finished MP3
-    // with an honest header.
-    void ExpectOnlyVerifiedOutputs(const std::string& folder) {
-        for (const auto& name : FilesIn(folder)) {
-            std::string report;
-            EXPECT_TRUE(VerifyMp3(folder + "/" + name, report)) << name << ":\n" << report;
-        }
-    }
-
     std::string m_input;
     testsupport::TempDir m_out;
 };
 
-TEST_P(DamagedInput, ProbeAndOpenReturnAStatus) {
+TEST_P(DamagedInput, ProbeReturnsAStatus) {
     AVConvert engine;
     int probe = 1;
     FinishesWithin("ProbeFile", kJobTimeLimit, [&] {
@@ -184,11 +175,11 @@ TEST_P(DamagedInput, CutEndsWithAStatusAndHonestOutput) {
         ASSERT_TRUE(std::filesystem::is_regular_file(out)) << out;
         std::string report;
         EXPECT_TRUE(VerifyMp3(out, report, c.exactCutLength)) << report;
+        EXPECT_EQ(FilesIn(m_out.path().string()).size(), 1u);
     } else {
         // A failed entry leaves nothing behind: no empty or unfinished MP3.
         EXPECT_TRUE(FilesIn(m_out.path().string()).empty());
     }
-    ExpectOnlyVerifiedOutputs(m_out.path().string());
 }
 
 TEST_P(DamagedInput, JoinKeepsTheGoodFilesAroundIt) {

@@ -1,5 +1,6 @@
 #include "JobRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,7 +89,7 @@ bool WaitWithin(AVConvert& engine, std::chrono::milliseconds limit) {
     return true;
 }
 
-bool FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
+void FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
                     const std::function<void()>& work) {
     auto task = std::make_shared<std::packaged_task<void()>>(work);
     std::future<void> done = task->get_future();
@@ -100,7 +101,6 @@ bool FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
         std::_Exit(3);
     }
     runner.join();
-    return true;
 }
 
 bool VerifyMp3(const std::string& path, std::string& report, double expectedSeconds,

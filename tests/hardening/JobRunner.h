@@ -38,10 +38,11 @@ void PrepareJoin(AVConvert& engine, const std::vector<std::string>& inputs,
 // engine can be destroyed).
 bool WaitWithin(AVConvert& engine, std::chrono::milliseconds limit);
 
-// Runs `work` on a thread of its own; false when it has not returned within
-// `limit`. A call that hangs cannot be cancelled, so the process then ends at
-// once with a message naming `what`, rather than hanging the whole suite.
-bool FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
+// Runs `work` on a thread of its own and waits at most `limit` for it. A call
+// that hangs cannot be cancelled, so the process then ends at once with a
+// message naming `what` (and a failing exit code), rather than hanging the
+// whole suite until CTest's timeout.
+void FinishesWithin(const std::string& what, std::chrono::milliseconds limit,
                     const std::function<void()>& work);
 
 // `zorvani-cli verify FILE [--length SECONDS]`: the file's Xing/LAME header
