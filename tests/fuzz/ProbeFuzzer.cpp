@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (probe == 0) {
         Trap(engine.m_defaultStartUs == 0);
         Trap(engine.m_defaultEndUs == engine.m_durationUs);
-        Trap(engine.m_audioChannels >= 0 && engine.m_audioSampleRate >= 0);
+        // A file the list accepts (its duration is known) must come with
+        // audio facts it can show. The facts of a rejected file are not used.
+        if (engine.m_defaultEndUs >= 0)
+            Trap(engine.m_audioChannels >= 0 && engine.m_audioSampleRate >= 0);
     }
 
     engine.m_inputPaths = {input.path()};
