@@ -52,10 +52,15 @@ CControlButton::CControlButton(QWidget* parent) : QAbstractButton(parent) {
 CControlButton::~CControlButton() = default;
 
 void CControlButton::LoadStateBitmaps(int hoverId, int normalId, int pressedId, int spareId) {
+    // The windows mostly give one picture for every state: decode it once
+    // (pixmaps share their data when copied).
     m_normalBitmap = LoadBitmapResource(normalId);
-    m_pressedBitmap = LoadBitmapResource(pressedId);
-    m_spareBitmap = LoadBitmapResource(spareId);
-    m_hoverBitmap = LoadBitmapResource(hoverId);
+    const auto load = [this, normalId](int id) {
+        return id == normalId ? m_normalBitmap : LoadBitmapResource(id);
+    };
+    m_pressedBitmap = load(pressedId);
+    m_spareBitmap = load(spareId);
+    m_hoverBitmap = load(hoverId);
     updateGeometry();
     update();
 }
