@@ -71,6 +71,15 @@ int32_t WithSession(void (PlayerSession::*action)()) {
     return 0;
 }
 
+// Writes what `read` gives for the open file's session to `out` (when given):
+// 0, or -1 and a zero value when no file is open.
+template <class T, class Getter>
+int32_t ReadSession(Getter read, T* out) {
+    const auto session = CurrentSession();
+    if (out) *out = session ? static_cast<T>((session.get()->*read)()) : T{};
+    return session ? 0 : -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -164,9 +173,7 @@ int32_t Plavo_SetPos(float fraction) {
 }
 
 int32_t Plavo_GetCurrentPosition(double* seconds) {
-    const auto session = CurrentSession();
-    if (seconds) *seconds = session ? session->PositionSeconds() : 0.0;
-    return session ? 0 : -1;
+    return ReadSession(&PlayerSession::PositionSeconds, seconds);
 }
 
 int32_t Plavo_SetCurrentPosition(double seconds) {
@@ -177,15 +184,11 @@ int32_t Plavo_SetCurrentPosition(double seconds) {
 }
 
 int32_t Plavo_GetDuration(double* seconds) {
-    const auto session = CurrentSession();
-    if (seconds) *seconds = session ? session->DurationSeconds() : 0.0;
-    return session ? 0 : -1;
+    return ReadSession(&PlayerSession::DurationSeconds, seconds);
 }
 
 int32_t Plavo_GetVolume(int32_t* volume) {
-    const auto session = CurrentSession();
-    if (volume) *volume = session ? session->Volume() : 0;
-    return session ? 0 : -1;
+    return ReadSession(&PlayerSession::Volume, volume);
 }
 
 int32_t Plavo_SetVolume(int32_t volume) {
