@@ -4,6 +4,7 @@
 // time with a status, and whatever the engine writes is a finished MP3 whose
 // header tells the truth.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,6 +34,18 @@ struct DamageCase {
     bool probeMustFail = false;
     bool join = true;  // the two-hour file is too slow to join in a test
 };
+
+// A damaged file of a few kilobytes is dealt with in well under a second; the
+// limits leave room for sanitizer builds on a busy machine, not for work that
+// grows with what a header claims.
+constexpr auto kSmallFileTimeLimit = std::chrono::seconds(20);
+constexpr long kSmallFileMemoryLimitKiB = 512 * 1024;
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::string Derived(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = FixturePath(name);
@@ -103,6 +116,10 @@ std::vector<DamageCase> Cases() {
         {"EmptyFile", [] { return Derived("empty.mp3", {}); }, 0.5, 1.5, -1, true},
         {"WavClaims722534400Hz",
          [] { return Derived("huge-rate.wav", CraftedWav(722534400u, 2, 16000)); }},
+        // Found by fuzzing: a rate whose conversion set-up alone took half a
+        // minute and 2 GB.
+        {"WavClaims1862278976Hz",
+         [] { return Derived("huger-rate.wav", CraftedWav(1862278976u, 2, 16000)); }},
         {"WavClaimsZeroChannels",
          [] { return Derived("no-channels.wav", CraftedWav(44100, 0, 16000)); }},
         {"CoverArtOnly",
@@ -162,8 +179,14 @@ TEST_P(DamagedInput, CutEndsWithAStatusAndHonestOutput) {
     const DamageCase& c = GetParam();
     AVConvert engine;
     PrepareCut(engine, m_input, m_out.path().string(), c.cutStart, c.cutEnd);
+    const long memoryBefore = PeakMemoryKiB();
     engine.StartCut();
-    ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit)) << "the cut hung";
+    const bool small = c.join;  // every case but the two-hour file
+    ASSERT_TRUE(WaitWithin(engine, small ? kSmallFileTimeLimit : kJobTimeLimit)) << "the cut hung";
+    if (small) {
+        EXPECT_LT(PeakMemoryKiB() - memoryBefore, kSmallFileMemoryLimitKiB)
+            << "a small file made the cut take this much more memory (KiB)";
+    }
 
     const uint8_t status = engine.m_fileStatus[0];
     EXPECT_TRUE(status == 1 || status == 2) << StatusText(status);
