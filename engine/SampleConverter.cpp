@@ -14,6 +14,11 @@ void UsableLayout(const AVChannelLayout& given, AVChannelLayout& out) {
         av_channel_layout_copy(&out, &given);
 }
 
+// No real recording goes beyond this; a damaged header can claim billions of
+// samples a second, and setting up a conversion for that alone takes seconds
+// and gigabytes. Such input is refused, so the entry fails cleanly.
+constexpr int kHighestInputRate = 768000;
+
 }  // namespace
 
 SampleConverter::~SampleConverter() {
@@ -28,7 +33,7 @@ bool SampleConverter::SetUp(const AVCodecContext* decoder, const AVCodecContext*
 }
 
 bool SampleConverter::Configure(const AVChannelLayout& layout, AVSampleFormat format, int rate) {
-    if (format == AV_SAMPLE_FMT_NONE || rate <= 0) return false;
+    if (format == AV_SAMPLE_FMT_NONE || rate <= 0 || rate > kHighestInputRate) return false;
     av_channel_layout_uninit(&m_inLayout);
     UsableLayout(layout, m_inLayout);
     m_inFormat = format;

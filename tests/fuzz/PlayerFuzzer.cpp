@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Plavo_GetPos(&fraction);
         Plavo_GetCurrentPosition(&seconds);
         Trap(fraction >= 0.0f && fraction <= 1.0f);
-        Trap(seconds >= 0.0 && seconds <= duration + 0.001);
+        // A file that does not tell its duration reports 0 and plays on past it.
+        Trap(seconds >= 0.0 && (duration == 0.0 || seconds <= duration + 0.001));
         Plavo_Stop();
     }
     Plavo_Close();

@@ -33,9 +33,6 @@ struct DamageCase {
     double exactCutLength = -1;  // when the damage leaves the cut range intact
     bool probeMustFail = false;
     bool join = true;  // the two-hour file is too slow to join in a test
-    // Why the cut of this file is skipped for now: a fault reported to the
-    // engine's owner and not mended yet. Empty when the cut must pass.
-    const char* openCutFault = "";
 };
 
 // A damaged file of a few kilobytes is dealt with in well under a second; the
@@ -120,12 +117,10 @@ std::vector<DamageCase> Cases() {
         {"WavClaims722534400Hz",
          [] { return Derived("huge-rate.wav", CraftedWav(722534400u, 2, 16000)); }},
         // Found by fuzzing: a rate whose conversion set-up alone took half a
-        // minute and 2 GB.
+        // minute and 2 GB before the engine refused rates no real audio has.
         {"WavClaims1862278976Hz",
          [] { return Derived("huger-rate.wav", CraftedWav(1862278976u, 2, 16000)); }, 0.5, 1.5, -1,
-         false, true,
-         "the resampler is set up for any input rate the header claims (30 s, 2 GB here); "
-         "the engine should refuse rates no real audio has"},
+         false, true},
         {"WavClaimsZeroChannels",
          [] { return Derived("no-channels.wav", CraftedWav(44100, 0, 16000)); }},
         {"CoverArtOnly",
@@ -183,7 +178,6 @@ TEST_P(DamagedInput, ProbeReturnsAStatus) {
 
 TEST_P(DamagedInput, CutEndsWithAStatusAndHonestOutput) {
     const DamageCase& c = GetParam();
-    if (*c.openCutFault != '\0') GTEST_SKIP() << c.openCutFault;
     AVConvert engine;
     PrepareCut(engine, m_input, m_out.path().string(), c.cutStart, c.cutEnd);
     const long memoryBefore = PeakMemoryKiB();
