@@ -21,18 +21,11 @@ CodecContextPtr OpenDecoder(AVStream* stream, bool& found, bool& opened) {
     return context;
 }
 
-// Fills `input`; on failure whatever it opened is released by its holders
-// when the caller's object is reset.
-int OpenInto(const std::string& path, InputFile& input) {
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return kProbeCannotOpen;
-
-    // The "file:" prefix keeps a path containing a colon from being read as
-    // a network protocol.
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr) != 0)
-        return kProbeCannotOpen;
-    input.format.reset(raw);
+// Reads the stream information of an opened container, picks the streams and
+// opens their decoders. On failure whatever it opened is released by its
+// holders when the caller's object is reset.
+int ReadStreams(InputFile& input) {
+    AVFormatContext* raw = input.format.get();
     if (avformat_find_stream_info(raw, nullptr) < 0) return kProbeNoStreamInfo;
 
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
@@ -54,13 +47,48 @@ int OpenInto(const std::string& path, InputFile& input) {
     return kProbeOk;
 }
 
+int OpenInto(const std::string& path, InputFile& input) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return kProbeCannotOpen;
+
+    // The "file:" prefix keeps a path containing a colon from being read as
+    // a network protocol.
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr) != 0)
+        return kProbeCannotOpen;
+    input.format.reset(raw);
+    return ReadStreams(input);
+}
+
+int OpenStreamInto(AVIOContext* io, const std::string& nameHint, InputFile& input) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr || io == nullptr) {
+        avformat_free_context(raw);
+        return kProbeCannotOpen;
+    }
+    raw->pb = io;
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // On failure avformat_open_input frees the context itself.
+    if (avformat_open_input(&raw, nameHint.c_str(), nullptr, nullptr) != 0) return kProbeCannotOpen;
+    input.format.reset(raw);
+    return ReadStreams(input);
+}
+
+int Finish(int result, InputFile& input) {
+    if (result != kProbeOk) input = InputFile{};
+    return result;
+}
+
 }  // namespace
 
 int OpenMediaFile(const std::string& path, InputFile& input) {
     input = InputFile{};
-    const int result = OpenInto(path, input);
-    if (result != kProbeOk) input = InputFile{};
-    return result;
+    return Finish(OpenInto(path, input), input);
+}
+
+int OpenMediaStream(AVIOContext* io, const std::string& nameHint, InputFile& input) {
+    input = InputFile{};
+    return Finish(OpenStreamInto(io, nameHint, input), input);
 }
 
 const char* ProbeResultText(int result) {

@@ -34,6 +34,11 @@ struct InputFile {
 // rejected at once instead of blocking a reader.
 int OpenMediaFile(const std::string& path, InputFile& input);
 
+// The same, reading through a byte stream the caller owns (it must outlive
+// `input`); `nameHint` only helps FFmpeg guess the format from its extension.
+// Lets media held in memory go through exactly the steps a file does.
+int OpenMediaStream(AVIOContext* io, const std::string& nameHint, InputFile& input);
+
 // One-line reason for a negative result of OpenMediaFile.
 const char* ProbeResultText(int result);
 

@@ -64,6 +64,7 @@ InputFile::InputFile(const uint8_t* data, size_t size, size_t trailerBytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(bodySize));
     out.close();
+    m_bodySize = bodySize;
     if (out) m_path = path;
 }
 

@@ -22,9 +22,12 @@ public:
     const std::string& path() const { return m_path; }
     bool ok() const { return !m_path.empty(); }
     uint8_t trailer(size_t i) const { return i < sizeof m_trailer ? m_trailer[i] : 0; }
+    // How many leading bytes of the input went into the file.
+    size_t bodySize() const { return m_bodySize; }
 
 private:
     std::string m_path;
+    size_t m_bodySize = 0;
     uint8_t m_trailer[8] = {};
 };
 
