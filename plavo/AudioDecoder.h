@@ -5,29 +5,9 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
+#include "FFmpegPtr.h"
 
 namespace plavo {
-
-struct FormatContextCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecContextFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 struct SourceInfo {
     int sampleRate = 0;
@@ -66,11 +46,11 @@ private:
     int ConvertFrame(const AVFrame* frame, std::vector<float>& samples);
     bool TakeConverted(int converted, std::vector<float>& samples, int& frames, int64_t& position);
 
-    std::unique_ptr<AVFormatContext, FormatContextCloser> m_format;
-    std::unique_ptr<AVCodecContext, CodecContextFreer> m_codec;
-    std::unique_ptr<AVFrame, FrameFreer> m_frame;
-    std::unique_ptr<AVPacket, PacketFreer> m_packet;
-    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
+    InputFormatPtr m_format;
+    CodecContextPtr m_codec;
+    FramePtr m_frame;
+    PacketPtr m_packet;
+    ResamplerPtr m_resampler;
     AVChannelLayout m_resamplerInLayout{};
     int m_resamplerInRate = 0;
     int m_resamplerInFormat = -1;

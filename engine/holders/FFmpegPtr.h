@@ -9,9 +9,9 @@ extern "C" {
 
 #include <memory>
 
-// Owning holders for the FFmpeg objects the engine uses: each one releases its
-// object with the matching FFmpeg free function, so every early return of a
-// set-up step cleans up without a hand-written path.
+// Owning holders for the FFmpeg objects the engine and the player use: each
+// one releases its object with the matching FFmpeg free function, so every
+// early return of a set-up step cleans up without a hand-written path.
 
 struct InputFormatCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
