@@ -32,6 +32,17 @@ QStringList ToStringList(TextList items) {
     return texts;
 }
 
+// Selects the first item `matches` accepts; a list without one keeps its selection.
+template <class Predicate>
+void SelectMatching(QComboBox* combo, Predicate matches) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (matches(combo->itemText(i))) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
 void Refill(QComboBox* combo, TextList items, int selection) {
     platform::ResetContent(combo, ToStringList(items));
     combo->setCurrentIndex(selection);
@@ -218,6 +229,24 @@ void CSettings::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     RefreshAudioLists();
     RefreshResolutionList();
+    SelectSettingsInForce();
+}
+
+void CSettings::SelectSettingsInForce() {
+    // The refreshed lists preselect their own defaults; the user must see the
+    // settings a job would use now, so that OK without a change changes nothing.
+    const OutputSettings& now = g_outputSettings;
+    SelectMatching(List(SettingField::AudioEncoder),
+                   [&](const QString& text) { return text.toStdString() == now.audioEncoder; });
+    SelectMatching(List(SettingField::AudioBitRate), [&](const QString& text) {
+        return ParseRateText(text.toStdString()) == now.audioBitRate;
+    });
+    SelectMatching(List(SettingField::SampleRate), [&](const QString& text) {
+        return ParseRateText(text.toStdString()) == now.sampleRate;
+    });
+    SelectMatching(List(SettingField::Channels), [&](const QString& text) {
+        return ParseChannelText(text.toStdString(), 0) == now.channels;
+    });
 }
 
 void CSettings::hideEvent(QHideEvent* event) {

@@ -39,6 +39,7 @@ private:
     void FillFromPreset();
     void RefreshAudioLists();
     void RefreshResolutionList();
+    void SelectSettingsInForce();
     // true: from the lists into m_fieldTexts; false: select m_fieldTexts in the lists.
     void DoDataExchange(bool saveAndValidate);
     void OnOK();

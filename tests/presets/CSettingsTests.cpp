@@ -69,12 +69,13 @@ TEST_F(SettingsDialogTest, ShowsTheMp3PresetAsAFinishedDialog) {
     EXPECT_EQ(platform::FindControl(&dialog, kOk)->toolTip(), QString::fromUtf8("确定"));
     EXPECT_EQ(platform::FindControl(&dialog, kCancel)->toolTip(), QString::fromUtf8("取消"));
 
-    // The show-time refresh replaces the preset's own lists: A7 with
-    // "192 kbps", four sample rates, mono or stereo.
+    // The show-time refresh replaces the preset's own lists (A7, four sample
+    // rates, mono or stereo) and selects the settings in force: 128 kbps,
+    // 44100 Hz, stereo at first.
     EXPECT_EQ(Items(dialog.List(SettingField::AudioEncoder)), QStringList{"MP3"});
     EXPECT_EQ(Selected(dialog.List(SettingField::AudioEncoder)), "MP3");
     EXPECT_EQ(Items(dialog.List(SettingField::AudioBitRate)), kA7);
-    EXPECT_EQ(Selected(dialog.List(SettingField::AudioBitRate)), "192 kbps");
+    EXPECT_EQ(Selected(dialog.List(SettingField::AudioBitRate)), "128 kbps");
     EXPECT_EQ(Items(dialog.List(SettingField::SampleRate)), kSampleRates);
     EXPECT_EQ(Selected(dialog.List(SettingField::SampleRate)), "44100 Hz");
     EXPECT_EQ(Selected(dialog.List(SettingField::Channels)), "2 Channel Stereo");
@@ -97,7 +98,7 @@ TEST_F(SettingsDialogTest, OkWithoutChangesStoresWhatTheDialogShows) {
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);
+    EXPECT_EQ(g_outputSettings.audioBitRate, 128000) << "OK without a change changes nothing";
     EXPECT_EQ(g_outputSettings.sampleRate, 44100);
     EXPECT_EQ(g_outputSettings.channels, 2);
     EXPECT_EQ(g_outputSettings.audioEncoder, "MP3");
@@ -106,7 +107,7 @@ TEST_F(SettingsDialogTest, OkWithoutChangesStoresWhatTheDialogShows) {
     EXPECT_EQ(g_outputSettings.videoHeight, 22);
     EXPECT_EQ(g_outputSettings.videoBitRate, 0);
     EXPECT_EQ(g_outputSettings.rememberedTexts,
-              (std::array<std::string, kSettingFieldCount>{"", "", "", "", "44100 Hz", "192 kbps",
+              (std::array<std::string, kSettingFieldCount>{"", "", "", "", "44100 Hz", "128 kbps",
                                                            "2 Channel Stereo", "MP3"}));
     EXPECT_TRUE(m_messages.calls().empty());
 }
@@ -124,13 +125,13 @@ TEST_F(SettingsDialogTest, ChosenValuesAreStoredAndTheNextOpeningShowsTheRefresh
     EXPECT_EQ(g_outputSettings.sampleRate, 48000);
     EXPECT_EQ(g_outputSettings.channels, 1);
 
-    // Reopening restores the remembered texts, then the show-time refresh
-    // selects its own defaults again; the record is not touched by that.
+    // Reopening shows the last confirmed choice, and OK keeps it.
     CSettings again;
     again.show();
-    EXPECT_EQ(Selected(again.List(SettingField::AudioBitRate)), "192 kbps");
-    EXPECT_EQ(Selected(again.List(SettingField::SampleRate)), "44100 Hz");
-    EXPECT_EQ(Selected(again.List(SettingField::Channels)), "2 Channel Stereo");
+    EXPECT_EQ(Selected(again.List(SettingField::AudioBitRate)), "320 kbps");
+    EXPECT_EQ(Selected(again.List(SettingField::SampleRate)), "48000 Hz");
+    EXPECT_EQ(Selected(again.List(SettingField::Channels)), "1 Channel Mono");
+    platform::Control<QPushButton>(&again, kOk)->click();
     EXPECT_EQ(g_outputSettings.audioBitRate, 320000);
     EXPECT_EQ(g_outputSettings.sampleRate, 48000);
     EXPECT_EQ(g_outputSettings.channels, 1);
@@ -233,7 +234,7 @@ TEST_F(SettingsDialogTest, VideoPresetStoresEveryFieldOnOk) {
     EXPECT_EQ(g_outputSettings.frameRateText, "29.97 fps");
     EXPECT_EQ(g_outputSettings.videoBitRate, 1000000);
     EXPECT_EQ(g_outputSettings.videoEncoder, "MPEG4");
-    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);  // the refresh for "MP3"
+    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);  // the setting in force
     EXPECT_EQ(g_outputSettings.confirmedPresetId, 90001);
 }
 
