@@ -81,16 +81,18 @@ int RunPlay(const std::vector<std::string>& args) {
     Plavo_SetFileName(widePath.c_str());
     SDL_ClearError();
     if (Plavo_Open() == -1) {
-        // The player only opens a device for a file it could read, so an SDL
-        // error here means the file was fine and the sound output was not.
-        const char* deviceError = SDL_GetError();
-        if (deviceError != nullptr && *deviceError != 0)
-            std::fprintf(stderr, "zorvani-cli play: no audio output for '%s': %s\n",
-                         args[0].c_str(), deviceError);
-        else
-            std::fprintf(stderr, "zorvani-cli play: cannot play '%s': no readable audio in it\n",
-                         args[0].c_str());
+        std::fprintf(stderr, "zorvani-cli play: cannot play '%s': no readable audio in it\n",
+                     args[0].c_str());
         return 1;
+    }
+    int32_t device = 1;
+    Plavo_HasAudioDevice(&device);
+    if (device == 0) {
+        const char* reason = SDL_GetError();
+        std::fprintf(stderr,
+                     "zorvani-cli play: warning: no audio device could be opened (%s); playing "
+                     "silently in real time\n",
+                     reason != nullptr && *reason != 0 ? reason : "no reason given");
     }
     double duration = 0.0;
     Plavo_GetDuration(&duration);

@@ -1,6 +1,8 @@
 #include "AudioOutput.h"
 
+#include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace plavo {
 
@@ -38,8 +40,6 @@ Uint16 BufferFrames(int sampleRate) {
 
 bool AudioOutput::Open(int sampleRate, int channels, FillFunction fill, void* user) {
     Close();
-    std::lock_guard lock(SdlMutex());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m_fill = fill;
     m_user = user;
     SDL_AudioSpec wanted{};
@@ -49,26 +49,71 @@ bool AudioOutput::Open(int sampleRate, int channels, FillFunction fill, void* us
     wanted.samples = BufferFrames(wanted.freq);
     wanted.callback = &AudioOutput::Trampoline;
     wanted.userdata = this;
-    m_device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_obtained,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (m_device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    {
+        std::lock_guard lock(SdlMutex());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            m_device = SDL_OpenAudioDevice(
+                nullptr, 0, &wanted, &m_obtained,
+                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+            if (m_device != 0) return true;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
+    // Without a sound card the preview still runs: the same callback is pulled
+    // at real-time speed by a clock of our own, so positions, seeks and the end
+    // of a clip behave as they would with sound.
+    m_obtained = wanted;
+    m_silent = true;
     return true;
 }
 
 void AudioOutput::Resume() {
-    if (m_device != 0) SDL_PauseAudioDevice(m_device, 0);
+    if (m_device != 0) {
+        SDL_PauseAudioDevice(m_device, 0);
+    } else if (m_silent && !m_silentClock.joinable()) {
+        m_silentStop = false;
+        m_silentClock = std::thread([this] { RunSilentClock(); });
+    }
 }
 
 void AudioOutput::Close() {
+    if (m_silentClock.joinable()) {
+        {
+            std::lock_guard lock(m_silentMutex);
+            m_silentStop = true;
+        }
+        m_silentWake.notify_all();
+        m_silentClock.join();
+    }
+    m_silent = false;
     std::lock_guard lock(SdlMutex());
     if (m_device == 0) return;
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::RunSilentClock() {
+    using Clock = std::chrono::steady_clock;
+    const int rate = m_obtained.freq;
+    const int period = m_obtained.samples;
+    std::vector<float> scratch(size_t(period) * m_obtained.channels);
+    const Clock::time_point begin = Clock::now();
+    int64_t pulled = 0;
+    std::unique_lock lock(m_silentMutex);
+    while (!m_silentStop) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count();
+        const int64_t due = elapsed * rate / 1000000;
+        while (pulled + period <= due && !m_silentStop) {
+            lock.unlock();
+            m_fill(m_user, scratch.data(), period);
+            lock.lock();
+            pulled += period;
+        }
+        const auto next = begin + std::chrono::microseconds((pulled + period) * 1000000 / rate);
+        m_silentWake.wait_until(lock, next, [this] { return m_silentStop; });
+    }
 }
 
 void SDLCALL AudioOutput::Trampoline(void* self, Uint8* stream, int bytes) {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace plavo {
 
 // One SDL audio device playing interleaved float frames pulled by a callback.
@@ -16,8 +20,9 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the default device near the wanted format, paused. False when no
-    // device can be opened.
+    // Opens the default device near the wanted format, paused. When no device
+    // can be opened, a silent clock pulls the callback at real-time speed
+    // instead (Silent() tells), so Open always succeeds.
     bool Open(int sampleRate, int channels, FillFunction fill, void* user);
     // From here on `fill` is called from SDL's audio thread.
     void Resume();
@@ -26,14 +31,22 @@ public:
 
     int SampleRate() const { return m_obtained.freq; }
     int Channels() const { return m_obtained.channels; }
+    bool Silent() const { return m_silent; }
 
 private:
     static void SDLCALL Trampoline(void* self, Uint8* stream, int bytes);
+    void RunSilentClock();
 
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_obtained{};
     FillFunction m_fill = nullptr;
     void* m_user = nullptr;
+
+    bool m_silent = false;
+    std::thread m_silentClock;
+    std::mutex m_silentMutex;
+    std::condition_variable m_silentWake;
+    bool m_silentStop = false;  // guarded by m_silentMutex
 };
 
 }  // namespace plavo

@@ -134,6 +134,12 @@ int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels) {
     return session ? 0 : -1;
 }
 
+int32_t Plavo_HasAudioDevice(int32_t* present) {
+    const auto session = CurrentSession();
+    if (present) *present = session && session->HasAudioDevice() ? 1 : 0;
+    return session ? 0 : -1;
+}
+
 int32_t Plavo_Start(void) {
     return WithSession(&PlayerSession::Start);
 }

@@ -38,8 +38,8 @@ PLAVO_API int32_t Plavo_Initialize(PlavoEndCallback onEnd, PlavoNotifyCallback o
 PLAVO_API int32_t Plavo_SetFileName(const wchar_t* path);
 
 // Closes any open file, then opens the named one paused at its start. Returns
-// -1 when the file cannot be opened, holds no decodable audio, or no audio
-// device can be opened; 0 on success.
+// -1 when the file cannot be opened or holds no decodable audio; 0 on success
+// (also without an audio device: see Plavo_HasAudioDevice).
 PLAVO_API int32_t Plavo_Open(void);
 
 // `kind`: 1 for a file with audio only, 2 when it also holds a video stream;
@@ -63,6 +63,10 @@ PLAVO_API int32_t Plavo_SetPos(float fraction);
 // Position in seconds.
 PLAVO_API int32_t Plavo_GetCurrentPosition(double* seconds);
 PLAVO_API int32_t Plavo_SetCurrentPosition(double seconds);
+
+// 1 when the open file plays on an audio device, 0 when no device could be
+// opened and playback runs on a silent clock at real-time speed.
+PLAVO_API int32_t Plavo_HasAudioDevice(int32_t* present);
 
 // Duration of the open file in seconds.
 PLAVO_API int32_t Plavo_GetDuration(double* seconds);

@@ -38,6 +38,8 @@ public:
     double PositionSeconds();
     double DurationSeconds() const { return m_info.durationSeconds; }
     const SourceInfo& Info() const { return m_info; }
+    // False when no audio device opened and a silent clock plays instead.
+    bool HasAudioDevice() const { return !m_output.Silent(); }
 
     void SetVolume(int32_t volume) { m_volume.store(volume, std::memory_order_relaxed); }
     int32_t Volume() const { return m_volume.load(std::memory_order_relaxed); }

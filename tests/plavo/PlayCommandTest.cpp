@@ -52,6 +52,22 @@ TEST(PlayCommandTest, PlaysToTheEndInRealTimeAndExitsZero) {
     EXPECT_LT(took, duration + 2.0);
 }
 
+TEST(PlayCommandTest, WithoutAnAudioDeviceWarnsAndStillPlaysInRealTime) {
+    const std::string& file = GetFixtures().mp3;
+    // A driver that does not exist: no device can be opened.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const auto started = std::chrono::steady_clock::now();
+    std::string output;
+    const int status = testsupport::RunProgram({CliPath(), "play", file}, &output);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("no audio device"), std::string::npos) << output;
+    const double duration = std::atof(testsupport::FfprobeValue(file, "format=duration").c_str());
+    EXPECT_GT(took, duration - 0.05) << "the silent clock must run at real-time speed";
+}
+
 TEST(PlayCommandTest, DiskDriverReceivesExactlyTheDecodedAudio) {
     testsupport::TempDir dir;
     const std::string& file = GetFixtures().mp3;
