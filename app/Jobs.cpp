@@ -1,6 +1,7 @@
-// Convert and Merge: the checks before a job, the job filled entry by entry,
-// the worker started, and the progress dialog shown while the run monitor
-// follows it.
+// Convert and Merge: the checks before a job, the job described as a value and
+// started, and the progress dialog shown while the run monitor follows it.
+#include <SDL.h>
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -18,13 +19,6 @@
 
 using namespace kelvaro;
 
-namespace {
-
-constexpr int32_t kMp3CodecId = 0x15001;
-const char* const kMp3Extension = ".mp3";
-
-}  // namespace
-
 QString CKelvaroDlg::OutputFormatText() const {
     return platform::SelectedText(m_formatCombo);
 }
@@ -40,25 +34,18 @@ bool CKelvaroDlg::CheckOutputFolder() {
     return true;
 }
 
-AVConvert* CKelvaroDlg::BeginJob(int32_t selectedCount, int32_t fileCount) {
+AVConvert* CKelvaroDlg::BeginJob() {
     AVConvert* engine = EnsureEngine();
     // A stopped job may still be writing its last file.
     engine->WaitForWorker();
+    // The workers let go of SDL where a job's entries end, as the preview
+    // player opens its device afresh each time.
+    engine->SetWorkerEndHook([] { SDL_Quit(); });
     m_completedCount = 0;
-    engine->m_selectedCount = selectedCount;
-    engine->m_fileCount = fileCount;
-    engine->m_inputPaths.assign(fileCount, std::string());
-    engine->m_outputPaths.assign(fileCount, std::string());
-    engine->m_percent = -1;
     return engine;
 }
 
-void CKelvaroDlg::RunJob(AVConvert& engine, void (AVConvert::*startWorker)(),
-                         int monitorIntervalMs) {
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    (engine.*startWorker)();
+void CKelvaroDlg::FollowJob(int monitorIntervalMs) {
     m_timers.SetTimer(kRunMonitorTimer, monitorIntervalMs);
     m_progressDlg.DoModal(this);
 }
@@ -73,26 +60,12 @@ void CKelvaroDlg::OnConvert() {
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
-    AVConvert* engine = BeginJob(0, 1);
-
-    const std::string source = m_sourcePath.toStdString();
-    engine->m_inputPaths[0] = source;
-    const int32_t start = ParseTimeCode(m_startEdit->text().toStdString());
-    const int32_t end = ParseTimeCode(m_endEdit->text().toStdString());
-    engine->m_clipStart[0] = MsToEngineSeconds(start);
-    engine->m_clipEnd[0] = MsToEngineSeconds(end);
-    engine->m_clipLength[0] = engine->m_clipEnd[0] - engine->m_clipStart[0];
-
-    // A name without an extension leaves the output path empty; the worker
-    // then fails the entry.
-    if (const std::optional<std::string> base = BaseNameOf(FileNameOf(source))) {
-        engine->m_videoOutputEnabled = false;
-        engine->m_outputPaths[0] =
-            OutputPathFor(m_lastOutputFolder.toStdString(), *base, kMp3Extension);
-        engine->m_audioCodecId = kMp3CodecId;
-    }
-
-    RunJob(*engine, &AVConvert::StartCut, kCutMonitorIntervalMs);
+    AVConvert* engine = BeginJob();
+    // Bit rate, rate and channels stay as the last probe (or join) left them.
+    engine->Start(CutJob{m_sourcePath.toStdString(), m_lastOutputFolder.toStdString(),
+                         MsToEngineSeconds(ParseTimeCode(m_startEdit->text().toStdString())),
+                         MsToEngineSeconds(ParseTimeCode(m_endEdit->text().toStdString()))});
+    FollowJob(kCutMonitorIntervalMs);
 }
 
 void CKelvaroDlg::OnMerge() {
@@ -122,34 +95,22 @@ void CKelvaroDlg::OnMerge() {
         return;
     }
     if (!CheckOutputFolder()) return;
-
     m_lastOutputFolder = m_outputFolder;
-    AVConvert* engine = BeginJob(checked, rows);
-    engine->m_joinTotalSeconds = 0;
 
-    const std::string extension = ExtensionFromFormatText(OutputFormatText().toStdString());
+    JoinJob job;
+    job.outputFolder = m_lastOutputFolder.toStdString();
+    job.extension = ExtensionFromFormatText(OutputFormatText().toStdString());
+    job.encoding = {g_outputSettings.audioBitRate, g_outputSettings.sampleRate,
+                    g_outputSettings.channels};
+    job.rows.resize(size_t(rows));
     for (int entry = 0; entry < rows; ++entry) {
         if (m_jobRows[entry] < 0) continue;
-        const std::string path = JoinerItemText(entry, kListPathColumn);
-        engine->m_inputPaths[entry] = path;
-        engine->m_clipStart[entry] =
-            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListStartColumn)));
-        engine->m_clipEnd[entry] =
-            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListEndColumn)));
-        engine->m_joinTotalSeconds = static_cast<int32_t>(
-            engine->m_clipEnd[entry] - engine->m_clipStart[entry] + engine->m_joinTotalSeconds);
-
-        const std::optional<std::string> base = BaseNameOf(FileNameOf(path));
-        // A checked file without an extension abandons the join.
-        if (!base) return;
-        engine->m_videoOutputEnabled = false;
-        engine->m_outputPaths[entry] =
-            OutputPathFor(m_lastOutputFolder.toStdString(), *base, extension);
-        engine->m_audioBitRate = g_outputSettings.audioBitRate;
-        engine->m_audioSampleRate = g_outputSettings.sampleRate;
-        engine->m_audioChannels = g_outputSettings.channels;
-        engine->m_audioCodecId = kMp3CodecId;
+        job.rows[size_t(entry)] = {
+            JoinerItemText(entry, kListPathColumn),
+            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListStartColumn))),
+            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListEndColumn)))};
     }
-
-    RunJob(*engine, &AVConvert::StartJoin, kJoinMonitorIntervalMs);
+    // A checked file without an extension abandons the join.
+    if (!BeginJob()->Start(job)) return;
+    FollowJob(kJoinMonitorIntervalMs);
 }

@@ -129,12 +129,12 @@ private:
     // The folder checks Convert and Merge share: false when the job must not
     // start (a message has been shown where one is due).
     bool CheckOutputFolder();
-    // Waits for the last worker, then clears the job for `fileCount` entries
-    // of which `selectedCount` are checked (0 for a cut).
-    AVConvert* BeginJob(int32_t selectedCount, int32_t fileCount);
-    // Starts the filled job's worker, arms the run monitor and shows the
-    // progress dialog until the job ends.
-    void RunJob(AVConvert& engine, void (AVConvert::*startWorker)(), int monitorIntervalMs);
+    // The engine for a new job, its worker-end hook installed, and the
+    // window's job counters cleared.
+    AVConvert* BeginJob();
+    // Arms the run monitor for the started job and shows the progress dialog
+    // until the job ends.
+    void FollowJob(int monitorIntervalMs);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 

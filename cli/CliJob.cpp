@@ -34,21 +34,18 @@ void QuietLibraryLog() {
     av_log_set_level(AV_LOG_QUIET);
 }
 
-std::string OutputPathFor(const std::string& folder, const std::string& input) {
-    const size_t slash = input.find_last_of('/');
-    const std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return {};
-    std::string dir = folder.empty() ? "." : folder;
-    if (dir.back() != '/') dir.push_back('/');
-    return dir + name.substr(0, dot) + ".mp3";
+std::string ProbeFailureLine(const AVConvert& engine, const std::string& path, int result) {
+    std::string line =
+        path + ": error " + std::to_string(result) + " (" + ProbeResultText(result) + ")";
+    if (!engine.m_probeError.empty()) line += ": " + engine.m_probeError;
+    return line;
 }
 
 bool ProbeForJob(AVConvert& engine, const std::string& path) {
     engine.m_probePath = path;
     const int result = engine.ProbeFile();
     if (result < 0) {
-        std::fprintf(stderr, "%s: error %d (%s)\n", path.c_str(), result, ProbeResultText(result));
+        std::fprintf(stderr, "%s\n", ProbeFailureLine(engine, path, result).c_str());
         return false;
     }
     if (engine.m_defaultStartUs < 0 || engine.m_defaultEndUs < 0) {
@@ -92,6 +89,13 @@ bool FollowWorker(AVConvert& engine, const std::string& label) {
     engine.WaitForWorker();
     sigaction(SIGINT, &previous, nullptr);
     return stopped;
+}
+
+std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file) {
+    if (engine.m_fileStatus[size_t(index)] != kStatusFailed) return file + ": Not reached";
+    const std::string reason =
+        size_t(index) < engine.m_entryReasons.size() ? engine.m_entryReasons[size_t(index)] : "";
+    return reason.empty() ? file + ": Failure" : "Failure: " + reason;
 }
 
 bool ParseOptions(const std::vector<std::string>& args,

@@ -6,18 +6,16 @@
 
 #include "AVConvert.h"
 
-// Helpers the cut and join commands share: naming outputs the way the windows
-// do, following a running worker on the terminal, and Ctrl-C as Stop.
+// Helpers the cut and join commands share: probing, following a running
+// worker on the terminal, Ctrl-C as Stop, and the per-file result lines.
 namespace cli {
 
 // Keeps FFmpeg's own log lines off the terminal; the commands report in
 // their own words.
 void QuietLibraryLog();
 
-// DIR + separator + the file name of `input` up to its last "." + ".mp3";
-// empty when the file name has no "." (the windows leave the output path
-// empty then, and the entry fails).
-std::string OutputPathFor(const std::string& folder, const std::string& input);
+// "<path>: error <result> (<meaning>): <cause>" for a probe that failed.
+std::string ProbeFailureLine(const AVConvert& engine, const std::string& path, int result);
 
 // Probes `path` with the engine; prints the reason and returns false when the
 // file is rejected (a negative result or a duration that cannot be known).
@@ -27,6 +25,11 @@ bool ProbeForJob(AVConvert& engine, const std::string& path);
 // terminal, plain lines otherwise. Ctrl-C sets the stop flag; the worker
 // still finishes the file. Returns true when the user stopped the job.
 bool FollowWorker(AVConvert& engine, const std::string& label);
+
+// The line for a finished entry that did not complete: its reason when the
+// engine gave one, else "<file>: Failure" (or "Not reached" for an entry the
+// job never got to).
+std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or
 // a missing value. Plain arguments are appended to `positional`.

@@ -10,7 +10,6 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
-#include "EncoderChoice.h"
 #include "TimeCode.h"
 
 namespace {
@@ -36,27 +35,10 @@ int RunCut(const std::vector<std::string>& args) {
 
     AVConvert engine;
     if (!cli::ProbeForJob(engine, input)) return 1;
-    const std::string output = cli::OutputPathFor(folder, input);
-    if (output.empty()) {
-        std::fprintf(stderr, "%s: the file name has no extension to replace\n", input.c_str());
-        return 1;
-    }
-
-    // Entry 0 as the cutter window fills it; bit rate, rate and channels stay
-    // as the probe left them.
-    engine.m_fileCount = 1;
-    engine.m_selectedCount = 0;
-    engine.m_inputPaths = {input};
-    engine.m_outputPaths = {output};
-    engine.m_clipStart[0] = MsToEngineSeconds(ParseTimeCode(start));
-    engine.m_clipEnd[0] = MsToEngineSeconds(ParseTimeCode(end));
-    engine.m_clipLength[0] = engine.m_clipEnd[0] - engine.m_clipStart[0];
-    engine.m_videoOutputEnabled = false;
-    engine.m_audioCodecId = kCodecIdMp3;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    engine.StartCut();
+    // Bit rate, rate and channels stay as the probe left them, as in the
+    // cutter window.
+    engine.Start(CutJob{input, folder, MsToEngineSeconds(ParseTimeCode(start)),
+                        MsToEngineSeconds(ParseTimeCode(end))});
     const bool stopped = cli::FollowWorker(engine, input);
 
     const uint8_t status = engine.m_fileStatus[0];
@@ -68,7 +50,7 @@ int RunCut(const std::vector<std::string>& args) {
         std::printf("Stopped; kept what was cut so far: %s\n", engine.m_outputPaths[0].c_str());
         return 1;
     }
-    std::fprintf(stderr, "%s: Failure\n", input.c_str());
+    std::fprintf(stderr, "%s\n", cli::EntryFailureLine(engine, 0, input).c_str());
     return 1;
 }
 

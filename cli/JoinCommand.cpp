@@ -11,7 +11,6 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
-#include "EncoderChoice.h"
 #include "TimeCode.h"
 
 namespace {
@@ -51,49 +50,29 @@ int RunJoin(const std::vector<std::string>& args) {
     }
 
     AVConvert engine;
-    const int count = int(files.size());
-    engine.m_fileCount = count;
-    engine.m_selectedCount = count;
-    engine.m_inputPaths.assign(size_t(count), {});
-    engine.m_outputPaths.assign(size_t(count), {});
-    engine.m_joinTotalSeconds = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::string& file = files[size_t(i)];
+    JoinJob job{{}, folder, ".mp3", JobEncoding{bitRate, rate, channels}};
+    for (const std::string& file : files) {
         // Every file is probed as the joiner list does when it is added; the
         // row's range is the whole file.
         if (!cli::ProbeForJob(engine, file)) return 1;
-        const std::string output = cli::OutputPathFor(folder, file);
-        if (output.empty()) {
-            std::fprintf(stderr, "%s: the file name has no extension to replace\n", file.c_str());
-            return 1;
-        }
-        engine.m_inputPaths[size_t(i)] = file;
-        engine.m_outputPaths[size_t(i)] = output;
-        engine.m_clipStart[size_t(i)] = 0.0;
-        engine.m_clipEnd[size_t(i)] = MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs));
-        engine.m_joinTotalSeconds =
-            int32_t(engine.m_clipEnd[size_t(i)] - engine.m_clipStart[size_t(i)] +
-                    engine.m_joinTotalSeconds);
+        job.rows.push_back({file, 0.0, MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs))});
     }
-    engine.m_videoOutputEnabled = false;
-    engine.m_audioCodecId = kCodecIdMp3;
-    engine.m_audioBitRate = bitRate;
-    engine.m_audioSampleRate = rate;
-    engine.m_audioChannels = channels;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    engine.StartJoin();
+    if (!engine.Start(job)) {
+        for (const std::string& reason : engine.m_entryReasons)
+            if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+    }
     const bool stopped = cli::FollowWorker(engine, "join");
 
     int failed = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t status = engine.m_fileStatus[size_t(i)];
-        const char* text = status == kStatusCompleted ? "Completed"
-                           : status == kStatusFailed  ? "Failure"
-                                                      : "Not reached";
-        if (status != kStatusCompleted) ++failed;
-        std::printf("%s: %s\n", files[size_t(i)].c_str(), text);
+    for (int i = 0; i < int(files.size()); ++i) {
+        const std::string& file = files[size_t(i)];
+        if (engine.m_fileStatus[size_t(i)] == kStatusCompleted) {
+            std::printf("%s: Completed\n", file.c_str());
+            continue;
+        }
+        ++failed;
+        std::printf("%s\n", cli::EntryFailureLine(engine, i, file).c_str());
     }
     if (!engine.m_writtenPath.empty()) std::printf("%s\n", engine.m_writtenPath.c_str());
     return failed == 0 && !stopped ? 0 : 1;

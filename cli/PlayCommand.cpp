@@ -79,10 +79,11 @@ int RunPlay(const std::vector<std::string>& args) {
     }
     Plavo_Initialize(&OnPlaybackEnd, nullptr, L"zorvani-cli");
     Plavo_SetFileName(widePath.c_str());
-    SDL_ClearError();
     if (Plavo_Open() == -1) {
-        std::fprintf(stderr, "zorvani-cli play: cannot play '%s': no readable audio in it\n",
-                     args[0].c_str());
+        char reason[512] = {};
+        Plavo_GetLastError(reason, sizeof reason);
+        std::fprintf(stderr, "zorvani-cli play: cannot play '%s': %s\n", args[0].c_str(),
+                     reason[0] != 0 ? reason : "unknown cause");
         return 1;
     }
     int32_t device = 1;

@@ -25,7 +25,7 @@ int RunProbe(const std::vector<std::string>& args) {
         engine.m_probePath = path;
         const int result = engine.ProbeFile();
         if (result < 0) {
-            std::printf("%s: error %d (%s)\n", path.c_str(), result, ProbeResultText(result));
+            std::printf("%s\n", cli::ProbeFailureLine(engine, path, result).c_str());
             ++rejected;
             continue;
         }

@@ -26,6 +26,7 @@ extern "C" {
 }
 
 #include "CommandRegistry.h"
+#include "FFmpegPtr.h"
 
 namespace {
 
@@ -204,19 +205,6 @@ struct DecodeCount {
     int decodeErrors = 0;
 };
 
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -234,7 +222,7 @@ DecodeCount CountDecodedSamples(const std::string& path, bool honourGapless) {
         r.error = "cannot open: " + AvError(err);
         return r;
     }
-    std::unique_ptr<AVFormatContext, FormatCloser> input(raw);
+    InputFormatPtr input(raw);
     if ((err = avformat_find_stream_info(input.get(), nullptr)) < 0) {
         r.error = "cannot read stream information: " + AvError(err);
         return r;
@@ -245,7 +233,7 @@ DecodeCount CountDecodedSamples(const std::string& path, bool honourGapless) {
         r.error = "no decodable audio stream";
         return r;
     }
-    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(avcodec_alloc_context3(decoder));
     if (!codec ||
         avcodec_parameters_to_context(codec.get(), input->streams[stream]->codecpar) < 0) {
         r.error = "cannot set up the decoder";
@@ -257,8 +245,8 @@ DecodeCount CountDecodedSamples(const std::string& path, bool honourGapless) {
         return r;
     }
     r.sampleRate = codec->sample_rate;
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
     if (!packet || !frame) {
         r.error = "out of memory";
         return r;

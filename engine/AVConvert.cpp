@@ -2,8 +2,16 @@
 
 #include <algorithm>
 
+#include "EncoderChoice.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "PathRules.h"
+
+namespace {
+
+const char* const kCutExtension = ".mp3";
+
+}  // namespace
 
 AVConvert::AVConvert() = default;
 
@@ -13,8 +21,7 @@ AVConvert::~AVConvert() {
     WaitForWorker();
 }
 
-void AVConvert::Start(void (*worker)(AVConvert*)) {
-    WaitForWorker();
+void AVConvert::StartWorker(void (*worker)(AVConvert*)) {
     m_workerRunning = true;
     m_worker = std::thread([this, worker] {
         worker(this);
@@ -22,11 +29,77 @@ void AVConvert::Start(void (*worker)(AVConvert*)) {
     });
 }
 
-void AVConvert::StartCut() {
-    Start(&CutWorker);
+void AVConvert::ResetProgress(int entries) {
+    m_entryReasons.assign(size_t(entries), std::string());
+    m_currentIndex = -1;
+    m_stopRequested = false;
+    m_percent = 0;
 }
-void AVConvert::StartJoin() {
-    Start(&JoinWorker);
+
+void AVConvert::Start(const CutJob& job) {
+    // A stopped job may still be writing its last file.
+    WaitForWorker();
+    m_fileCount = 1;
+    m_selectedCount = 0;
+    m_inputPaths = {job.input};
+    // A name without an extension leaves the output path empty; the worker
+    // then fails the entry.
+    m_outputPaths = {OutputPathFor(job.outputFolder, job.input, kCutExtension).value_or("")};
+    m_clipStart[0] = job.startSeconds;
+    m_clipEnd[0] = job.endSeconds;
+    m_clipLength[0] = job.endSeconds - job.startSeconds;
+    m_videoOutputEnabled = false;
+    m_audioCodecId = kCodecIdMp3;
+    if (job.encoding) {
+        m_audioBitRate = job.encoding->bitRate;
+        m_audioSampleRate = job.encoding->sampleRate;
+        m_audioChannels = job.encoding->channels;
+    }
+    ResetProgress(1);
+    StartWorker(&CutWorker);
+}
+
+bool AVConvert::Start(const JoinJob& job) {
+    WaitForWorker();
+    const int count = std::clamp<int>(int(job.rows.size()), 0, kMaxJobEntries);
+    std::vector<std::string> outputs(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string& input = job.rows[size_t(i)].input;
+        if (input.empty()) continue;
+        const std::optional<std::string> output =
+            OutputPathFor(job.outputFolder, input, job.extension);
+        if (!output) {
+            // A checked file without an extension abandons the join.
+            m_entryReasons.assign(size_t(count), std::string());
+            m_entryReasons[size_t(i)] = input + ": the file name has no extension to replace";
+            return false;
+        }
+        outputs[size_t(i)] = *output;
+    }
+
+    m_fileCount = count;
+    m_selectedCount = 0;
+    m_inputPaths.assign(size_t(count), std::string());
+    m_outputPaths = std::move(outputs);
+    m_joinTotalSeconds = 0;
+    for (int i = 0; i < count; ++i) {
+        const JoinRow& row = job.rows[size_t(i)];
+        if (row.input.empty()) continue;
+        ++m_selectedCount;
+        m_inputPaths[size_t(i)] = row.input;
+        m_clipStart[size_t(i)] = row.startSeconds;
+        m_clipEnd[size_t(i)] = row.endSeconds;
+        // The total is truncated to whole seconds after every row.
+        m_joinTotalSeconds = int32_t(row.endSeconds - row.startSeconds + m_joinTotalSeconds);
+    }
+    m_videoOutputEnabled = false;
+    m_audioCodecId = kCodecIdMp3;
+    m_audioBitRate = job.encoding.bitRate;
+    m_audioSampleRate = job.encoding.sampleRate;
+    m_audioChannels = job.encoding.channels;
+    ResetProgress(count);
+    StartWorker(&JoinWorker);
+    return true;
 }
 
 void AVConvert::WaitForWorker() {
@@ -59,7 +132,9 @@ int AVConvert::ProbeFile() {
     WaitForWorker();
     InputFile input;
     const int result = OpenMediaFile(m_probePath, input);
+    m_probeError = input.error;
     if (result != kProbeOk) return result;
+    m_probeError.clear();
 
     const AVCodecContext* audio = input.audioDecoder.get();
     if (audio != nullptr) {
@@ -76,10 +151,25 @@ int AVConvert::ProbeFile() {
     return kProbeOk;
 }
 
+void AVConvert::FailEntry(int index, std::string reason) {
+    if (index < 0 || index >= EntryCount()) return;
+    if (size_t(index) >= m_entryReasons.size()) m_entryReasons.resize(size_t(index) + 1);
+    m_entryReasons[size_t(index)] = std::move(reason);
+    m_fileStatus[size_t(index)] = kStatusFailed;
+}
+
+std::string AVConvert::InputReason(int index, const std::string& cause) const {
+    const std::string path = InputPathAt(index);
+    // An unchecked join row has no file to name.
+    return (path.empty() ? "entry " + std::to_string(index + 1) : path) + ": " + cause;
+}
+
 bool AVConvert::OpenInput() {
+    const int index = m_currentIndex;
     m_videoStream = m_audioStream = -1;
     m_input = std::make_unique<InputFile>();
-    if (OpenMediaFile(InputPathAt(m_currentIndex), *m_input) != kProbeOk) {
+    if (OpenMediaFile(InputPathAt(index), *m_input) != kProbeOk) {
+        FailEntry(index, InputReason(index, m_input->error));
         m_input.reset();
         return false;
     }
@@ -90,6 +180,8 @@ bool AVConvert::OpenInput() {
     m_defaultEndUs = m_input->format->duration;
     // Video is never converted, but the audio must be decodable.
     if (m_input->audioStream < 0 || !m_input->audioDecoderOpen) {
+        FailEntry(index, InputReason(
+                             index, m_input->audioStream < 0 ? "no audio stream" : m_input->error));
         m_input.reset();
         return false;
     }

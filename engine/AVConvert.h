@@ -3,10 +3,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Jobs.h"
 
 struct InputFile;
 class OutputFile;
@@ -16,10 +19,10 @@ inline constexpr uint8_t kStatusPending = 0xFF;
 inline constexpr uint8_t kStatusCompleted = 1;
 inline constexpr uint8_t kStatusFailed = 2;
 
-// The conversion engine: the job the window fills in, the progress the window
-// polls while a worker runs, and the facts of the last probed file. The window
-// writes the job before it starts a worker; while one runs it writes only the
-// stop flag (and m_hidePreview, m_selectedCount), and reads the progress.
+// The conversion engine: the job fields a Start call fills in, the progress the
+// window polls while a worker runs, and the facts of the last probed file.
+// While a worker runs the window writes only the stop flag (and m_hidePreview,
+// m_selectedCount), and reads the progress.
 class AVConvert {
 public:
     static constexpr int kMaxJobEntries = 9999;
@@ -50,6 +53,9 @@ public:
     std::atomic<int32_t> m_percent{-1};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_hidePreview{false};
+    // Why each failed entry failed: one English line naming the file and the
+    // cause; empty for entries that did not fail. Sized by the job's start.
+    std::vector<std::string> m_entryReasons;
 
     // The file the last join created (also the last cut entry's file); empty
     // when none was created.
@@ -60,6 +66,9 @@ public:
     int64_t m_durationUs = 0;
     int64_t m_defaultStartUs = 0;
     int64_t m_defaultEndUs = 0;
+    // Why the last probe failed (English, without the path); empty after a
+    // successful one.
+    std::string m_probeError;
 
     // Opens m_probePath, copies its facts and closes it again. Returns 0, or
     // -1 (cannot open), -2 (no stream information), -4 (no decoder for its
@@ -67,12 +76,23 @@ public:
     // finished worker first; never call it while a worker runs.
     int ProbeFile();
 
-    // Start CutWorker / JoinWorker on the engine's own thread, after joining
-    // the previous one.
-    void StartCut();
-    void StartJoin();
+    // Fill the job fields from `job` and start CutWorker / JoinWorker on the
+    // engine's own thread, after joining the previous one. A join whose
+    // checked row has a file name without an extension is not started (the
+    // row's reason says so): false.
+    void Start(const CutJob& job);
+    bool Start(const JoinJob& job);
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
+
+    // Called by a worker where it lets go of the process's shared services:
+    // after every join entry and when a stop ends a job. The window installs
+    // one that shuts SDL down; without one nothing happens. Set it while no
+    // worker runs.
+    void SetWorkerEndHook(std::function<void()> hook) { m_workerEndHook = std::move(hook); }
+    void RunWorkerEndHook() const {
+        if (m_workerEndHook) m_workerEndHook();
+    }
 
     // Working state, used by the running worker only.
     int32_t m_videoStream = -1;
@@ -84,8 +104,13 @@ public:
     std::unique_ptr<OutputFile> m_output;
 
     // Worker steps. OpenInput opens m_inputPaths[m_currentIndex] into m_input
-    // and refreshes the file facts; false when it cannot be converted.
+    // and refreshes the file facts; false, with the entry failed and its
+    // reason stored, when it cannot be converted.
     bool OpenInput();
+    // Stores the reason of entry `index`, then marks it failed.
+    void FailEntry(int index, std::string reason);
+    // "<input path>: <cause>", the form of every input-side reason.
+    std::string InputReason(int index, const std::string& cause) const;
     // The entry's job path, or empty when the job has no such entry.
     std::string InputPathAt(int index) const;
     std::string OutputPathAt(int index) const;
@@ -94,8 +119,10 @@ public:
     int EntryCount() const;
 
 private:
-    void Start(void (*worker)(AVConvert*));
+    void StartWorker(void (*worker)(AVConvert*));
+    void ResetProgress(int entries);
 
+    std::function<void()> m_workerEndHook;
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
 };

@@ -1,10 +1,9 @@
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "AVConvert.h"
 #include "AudioPump.h"
+#include "EntryOutput.h"
 #include "InputFile.h"
 #include "OutputFile.h"
 
@@ -30,10 +29,7 @@ void SeekBefore(AVFormatContext* format, double startSeconds) {
 
 void CutEntry(AVConvert& engine, int index) {
     auto& status = engine.m_fileStatus[size_t(index)];
-    if (!engine.OpenInput()) {
-        status = kStatusFailed;
-        return;
-    }
+    if (!engine.OpenInput()) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
     // Cutting an MP3 keeps the bit rate the job carries; anything else
@@ -43,25 +39,12 @@ void CutEntry(AVConvert& engine, int index) {
         decoder->codec_id == AV_CODEC_ID_MP3 ? engine.m_audioBitRate : kNonMp3SourceBitRate,
         engine.m_audioSampleRate, engine.m_audioChannels};
 
-    const std::string requested = engine.OutputPathAt(index);
-    engine.m_output = std::make_unique<OutputFile>();
-    OutputFile& output = *engine.m_output;
     SampleConverter converter;
-    bool ready =
-        output.SetUp(requested, settings, decoder) && converter.SetUp(decoder, output.encoder());
-    if (ready) {
-        engine.m_frameSamples = output.frameSamples();
-        output.CopyTags(input.format.get(), input.audio());
-        ready = output.CreateFile(requested, engine.m_nameSuffix);
-    }
-    if (!ready) {
-        status = kStatusFailed;
-        engine.m_output.reset();
+    if (!CreateEntryOutput(engine, index, settings, converter)) {
         engine.m_input.reset();
         return;
     }
-    engine.SetOutputPath(index, output.path());
-    engine.m_writtenPath = output.path();
+    OutputFile& output = *engine.m_output;
 
     // The window never passes more than int32 milliseconds; bounding the
     // values keeps the sample arithmetic below in range for any job.
@@ -90,9 +73,12 @@ void CutEntry(AVConvert& engine, int index) {
     const bool finished = output.Finish();
     engine.m_audioClock = output.SecondsSent();
     if (finished) engine.m_percent = 100;
-    const bool failed = end == PumpEnd::Failed || output.writeFailed() || !finished;
-    if (failed) status = kStatusFailed;
-    if (!failed && !engine.m_stopRequested) {
+    const std::string failure = end == PumpEnd::Failed ? PumpFailure(engine, index, converter)
+                                : output.writeFailed() ? output.path() + ": cannot write the file"
+                                : !finished            ? output.path() + ": cannot finish the file"
+                                                       : std::string();
+    if (!failure.empty()) engine.FailEntry(index, failure);
+    if (failure.empty() && !engine.m_stopRequested) {
         status = kStatusCompleted;
     } else if (output.packetsWritten() == 0) {
         // A failed or stopped entry that got no audio leaves no empty MP3.
@@ -112,7 +98,7 @@ void CutWorker(AVConvert* engine) {
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
         if (engine->m_stopRequested) {
-            SDL_Quit();
+            engine->RunWorkerEndHook();
             return;
         }
         engine->m_audioClock = 0.0;

@@ -1,9 +1,8 @@
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "AVConvert.h"
 #include "AudioPump.h"
+#include "EntryOutput.h"
 #include "FreeName.h"
 #include "InputFile.h"
 #include "OutputFile.h"
@@ -21,56 +20,37 @@ int32_t JoinPercent(double clockSeconds, int32_t totalSeconds) {
     return int32_t(std::min(100.0, clockSeconds * 100.0 / totalSeconds));
 }
 
-// Creates the output under this entry's path (first opened entry only).
-bool CreateOutput(AVConvert& engine, int index, const EncoderSettings& settings) {
-    InputFile& input = *engine.m_input;
-    const std::string requested = engine.OutputPathAt(index);
-    engine.m_output = std::make_unique<OutputFile>();
-    OutputFile& output = *engine.m_output;
-    if (!output.SetUp(requested, settings, input.audioDecoder.get())) return false;
-    engine.m_frameSamples = output.frameSamples();
-    output.CopyTags(input.format.get(), input.audio());
-    if (!output.CreateFile(requested, engine.m_nameSuffix)) return false;
-    engine.SetOutputPath(index, output.path());
-    engine.m_writtenPath = output.path();
-    return true;
-}
-
 void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings) {
     auto& status = engine.m_fileStatus[size_t(index)];
-    if (!engine.OpenInput()) {
-        status = kStatusFailed;
-        return;
-    }
+    if (!engine.OpenInput()) return;
+    SampleConverter converter;
+    bool ready = false;
     if (!engine.m_output) {
-        if (!CreateOutput(engine, index, settings)) {
-            engine.m_output.reset();
-            engine.m_input.reset();
-            status = kStatusFailed;
-            return;
-        }
+        // The first entry that opens creates the output under its own name.
+        ready = CreateEntryOutput(engine, index, settings, converter);
     } else {
         // The free-name rule runs for every entry's path, though only the
         // first opened entry's file is written.
         engine.SetOutputPath(index, FindFreeName(engine.OutputPathAt(index), engine.m_nameSuffix));
+        ready = ConvertEntryInto(engine, index, converter);
+    }
+    if (!ready) {
+        engine.m_input.reset();
+        return;
     }
 
     InputFile& input = *engine.m_input;
     OutputFile& output = *engine.m_output;
-    SampleConverter converter;
-    if (!converter.SetUp(input.audioDecoder.get(), output.encoder())) {
-        engine.m_input.reset();
-        status = kStatusFailed;
-        return;
-    }
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
         engine.m_percent = JoinPercent(engine.m_audioClock, engine.m_joinTotalSeconds);
     };
     const PumpEnd end = pump.Run();
-    if (end == PumpEnd::Failed || output.writeFailed())
-        status = kStatusFailed;
+    if (end == PumpEnd::Failed)
+        engine.FailEntry(index, PumpFailure(engine, index, converter));
+    else if (output.writeFailed())
+        engine.FailEntry(index, output.path() + ": cannot write the file");
     else if (!engine.m_stopRequested)
         status = kStatusCompleted;
     output.ClearWriteFailed();
@@ -92,7 +72,7 @@ void JoinWorker(AVConvert* engine) {
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
         if (engine->m_stopRequested) {
-            SDL_Quit();
+            engine->RunWorkerEndHook();
             stopped = true;
             break;
         }
@@ -100,7 +80,7 @@ void JoinWorker(AVConvert* engine) {
         // itself runs on across entries.
         engine->m_percent = -1;
         JoinEntry(*engine, i, settings);
-        SDL_Quit();
+        engine->RunWorkerEndHook();
     }
 
     // The output is finished whenever its header was written: after the last

@@ -3,34 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
+#include "MediaOpen.h"
+#include "Resampler.h"
 
 namespace plavo {
 
 bool AudioDecoder::Open(const std::string& utf8Path) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, utf8Path.c_str(), nullptr, nullptr) < 0) return false;
-    m_format.reset(raw);
-    if (avformat_find_stream_info(m_format.get(), nullptr) < 0) return false;
-
-    const AVCodec* decoder = nullptr;
-    m_streamIndex = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (m_streamIndex < 0 || decoder == nullptr) return false;
+    m_error.clear();
+    if (OpenContainer(utf8Path, m_format, m_error) != OpenStep::Ok) return false;
+    // The same stream the engine converts, so the preview plays what a cut writes.
+    m_streamIndex = DefaultAudioStream(m_format.get());
+    if (m_streamIndex < 0) {
+        m_error = "no audio stream";
+        return false;
+    }
     AVStream* stream = m_format->streams[m_streamIndex];
-
-    m_codec.reset(avcodec_alloc_context3(decoder));
-    if (!m_codec) return false;
-    if (avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0) return false;
-    m_codec->pkt_timebase = stream->time_base;
-    if (avcodec_open2(m_codec.get(), decoder, nullptr) < 0) return false;
-    if (m_codec->sample_rate <= 0 || m_codec->ch_layout.nb_channels <= 0) return false;
+    if (OpenDecoder(stream, m_codec, m_error) != DecoderState::Opened) return false;
+    if (m_codec->ch_layout.nb_channels <= 0) {
+        m_error = "the audio stream has no channels";
+        return false;
+    }
+    if (!UsableInputRate(m_codec->sample_rate, m_error)) return false;
 
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_frame || !m_packet) return false;
+    if (!m_frame || !m_packet) {
+        m_error = FFmpegErrorText(AVERROR(ENOMEM));
+        return false;
+    }
 
     m_info.sampleRate = m_codec->sample_rate;
     m_info.channels = m_codec->ch_layout.nb_channels;
@@ -57,13 +57,7 @@ void AudioDecoder::SetOutputFormat(int sampleRate, int channels) {
 
 bool AudioDecoder::ConfigureResampler(const AVFrame& frame) {
     AVChannelLayout inLayout{};
-    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame.ch_layout.nb_channels <= 0) {
-        av_channel_layout_default(&inLayout, frame.ch_layout.nb_channels > 0
-                                                 ? frame.ch_layout.nb_channels
-                                                 : m_info.channels);
-    } else if (av_channel_layout_copy(&inLayout, &frame.ch_layout) < 0) {
-        return false;
-    }
+    UsableLayout(frame.ch_layout, inLayout);
     const bool same = m_resampler && m_resamplerInRate == frame.sample_rate &&
                       m_resamplerInFormat == frame.format &&
                       av_channel_layout_compare(&m_resamplerInLayout, &inLayout) == 0;
@@ -73,14 +67,12 @@ bool AudioDecoder::ConfigureResampler(const AVFrame& frame) {
     }
     AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, m_outChannels);
-    SwrContext* raw = nullptr;
-    const int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, m_outRate, &inLayout,
-                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate,
-                                       0, nullptr);
+    std::string error;
+    m_resampler =
+        MakeResampler(outLayout, AV_SAMPLE_FMT_FLT, m_outRate, inLayout,
+                      static_cast<AVSampleFormat>(frame.format), frame.sample_rate, error);
     av_channel_layout_uninit(&outLayout);
-    m_resampler.reset(raw);
-    if (rc < 0 || swr_init(m_resampler.get()) < 0) {
-        m_resampler.reset();
+    if (!m_resampler) {
         av_channel_layout_uninit(&inLayout);
         return false;
     }

@@ -18,7 +18,7 @@ struct SourceInfo {
 
 enum class DecodeStatus { Audio, EndOfFile };
 
-// Reads the best audio stream of a file and hands it out as interleaved float
+// Reads the default audio stream of a file and hands it out as interleaved float
 // frames at a chosen rate and channel count, each piece with its file position
 // counted in output frames from the stream's start. Used by one thread only.
 class AudioDecoder {
@@ -28,8 +28,10 @@ public:
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
-    // False when the file cannot be opened or holds no decodable audio.
+    // False, with the reason in Error(), when the file cannot be opened or
+    // holds no decodable audio.
     bool Open(const std::string& utf8Path);
+    const std::string& Error() const { return m_error; }
     const SourceInfo& Info() const { return m_info; }
 
     void SetOutputFormat(int sampleRate, int channels);
@@ -56,6 +58,7 @@ private:
     int m_resamplerInFormat = -1;
 
     SourceInfo m_info;
+    std::string m_error;
     int m_streamIndex = -1;
     int64_t m_startPts = 0;
     int m_outRate = 0;

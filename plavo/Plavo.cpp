@@ -31,6 +31,7 @@ struct Library {
     std::shared_ptr<PlayerSession> session;
     std::string fileName;
     bool fileNameValid = false;
+    std::string lastError;  // why the last Plavo_Open failed
     int32_t volume = kFullVolume;
     std::wstring tag;
 
@@ -110,15 +111,20 @@ int32_t Plavo_Open(void) {
     int32_t volume;
     {
         std::lock_guard lock(lib.mutex);
-        if (!lib.fileNameValid) return -1;
+        if (!lib.fileNameValid) {
+            lib.lastError = "no valid file name given";
+            return -1;
+        }
         path = lib.fileName;
         volume = lib.volume;
     }
-    std::shared_ptr<PlayerSession> opened = PlayerSession::Open(path, volume, &NotifyEnd);
-    if (!opened) return -1;
+    std::string error;
+    std::shared_ptr<PlayerSession> opened = PlayerSession::Open(path, volume, &NotifyEnd, error);
     std::shared_ptr<PlayerSession> displaced;
     {
         std::lock_guard lock(lib.mutex);
+        lib.lastError = error;
+        if (!opened) return -1;
         displaced.swap(lib.session);
         lib.session = opened;
     }
@@ -209,3 +215,13 @@ int32_t Plavo_SetVolume(int32_t volume) {
 }
 
 }  // extern "C"
+
+int32_t Plavo_GetLastError(char* text, int32_t size) {
+    if (text == nullptr || size <= 0) return -1;
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    const size_t count = std::min(lib.lastError.size(), static_cast<size_t>(size) - 1);
+    lib.lastError.copy(text, count);
+    text[count] = '\0';
+    return lib.lastError.empty() ? -1 : 0;
+}

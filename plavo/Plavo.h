@@ -42,6 +42,12 @@ PLAVO_API int32_t Plavo_SetFileName(const wchar_t* path);
 // (also without an audio device: see Plavo_HasAudioDevice).
 PLAVO_API int32_t Plavo_Open(void);
 
+// Why the last Plavo_Open failed, in English and UTF-8 ("a named pipe, not a
+// regular file", "no audio stream"), copied into
+// `text` (at most size - 1 bytes and a terminating 0). Returns -1 and an empty
+// text when the last open succeeded.
+PLAVO_API int32_t Plavo_GetLastError(char* text, int32_t size);
+
 // `kind`: 1 for a file with audio only, 2 when it also holds a video stream;
 // `channels`: the audio stream's channel count.
 PLAVO_API int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels);

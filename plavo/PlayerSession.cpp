@@ -24,13 +24,18 @@ PlayerSession::~PlayerSession() {
 }
 
 std::shared_ptr<PlayerSession> PlayerSession::Open(const std::string& utf8Path, int32_t volume,
-                                                   EndFunction onEnd) {
+                                                   EndFunction onEnd, std::string& error) {
     std::shared_ptr<PlayerSession> session(new PlayerSession(volume, onEnd));
-    if (!session->m_decoder.Open(utf8Path)) return nullptr;
+    if (!session->m_decoder.Open(utf8Path)) {
+        error = session->m_decoder.Error();
+        return nullptr;
+    }
     session->m_info = session->m_decoder.Info();
     if (!session->m_output.Open(session->m_info.sampleRate, session->m_info.channels,
-                                &PlayerSession::FillTrampoline, session.get()))
+                                &PlayerSession::FillTrampoline, session.get())) {
+        error = "no audio output";
         return nullptr;
+    }
     session->m_rate = session->m_output.SampleRate();
     session->m_channels = session->m_output.Channels();
     session->m_decoder.SetOutputFormat(session->m_rate, session->m_channels);

@@ -23,9 +23,10 @@ class PlayerSession : public std::enable_shared_from_this<PlayerSession> {
 public:
     using EndFunction = void (*)();
 
-    // Null when the file cannot be played or no audio device opens.
+    // Null, with the reason in `error`, when the file cannot be played or no
+    // audio device opens.
     static std::shared_ptr<PlayerSession> Open(const std::string& utf8Path, int32_t volume,
-                                               EndFunction onEnd);
+                                               EndFunction onEnd, std::string& error);
     ~PlayerSession();
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;

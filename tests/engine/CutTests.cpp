@@ -7,11 +7,10 @@
 #include "AVConvert.h"
 #include "AudioAnalysis.h"
 #include "EngineTestUtil.h"
-#include "FreeName.h"
 #include "TestSupport.h"
 
 using enginetest::MakeSine;
-using enginetest::PrepareCut;
+using enginetest::Probe;
 using enginetest::RunJob;
 using testsupport::DecodeAudioFile;
 using testsupport::EstimateFrequency;
@@ -71,8 +70,8 @@ TEST_P(CutTableTest, OutputHoldsTheRangeWithTheRulesSettings) {
     const std::string input = dir.file(c.file);
     c.make(input);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("out.mp3"), c.start, c.end), 0);
-    const auto watch = RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    const auto watch = RunJob(engine, CutJob{input, dir.path().string(), c.start, c.end});
 
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_currentIndex, 1);
@@ -121,8 +120,8 @@ TEST_P(CutContentTest, HoldsOnlyTheSelectedTone) {
     ASSERT_TRUE(RunFfmpeg(args));
 
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("third.mp3"), 20.0, 25.0), 0);
-    RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    RunJob(engine, CutJob{input, dir.path().string(), 20.0, 25.0});
     ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
     ASSERT_TRUE(out.ok);
@@ -146,8 +145,8 @@ TEST(CutTags, Mp3TagsAreCopied) {
               "-metadata", "album=First", "-metadata", "date=2001", "-metadata", "track=7",
               "-metadata", "genre=Folk", "-metadata", "comment=live"});
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("clip.mp3"), 0.2, 0.8), 0);
-    RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    RunJob(engine, CutJob{input, dir.path().string(), 0.2, 0.8});
     ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     const std::string out = engine.m_outputPaths[0];
     EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=title"), "Night Song");
@@ -165,8 +164,8 @@ TEST(CutEmptyRange, CompletesWithoutAudio) {
     const std::string input = dir.file("a.wav");
     MakeSine(input, 1.0, 44100, 2);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("none.mp3"), 0.8, 0.3), 0);
-    RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    RunJob(engine, CutJob{input, dir.path().string(), 0.8, 0.3});
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_percent, 100);
     const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
@@ -180,8 +179,8 @@ TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {
     std::ofstream(dir.file("song.mp3")) << "first";
     std::ofstream(dir.file("song(0).mp3")) << "second";
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("song.mp3"), 0.0, 0.5), 0);
-    RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    RunJob(engine, CutJob{input, dir.path().string(), 0.0, 0.5});
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_outputPaths[0], dir.file("song(1).mp3"));
     EXPECT_EQ(engine.m_nameSuffix, 1);
@@ -190,70 +189,41 @@ TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {
     EXPECT_EQ(ReadAll(dir.file("song(0).mp3")), "second");
 }
 
-TEST(CutFreeName, CandidatesAreBuiltFromTheRequestedPath) {
-    struct Row {
-        const char* requested;
-        int suffix;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"/music/song.mp3", -1, "/music/song.mp3"},
-        {"/music/song.mp3", 0, "/music/song(0).mp3"},
-        {"/music/song.mp3", 12, "/music/song(12).mp3"},
-        {"/music/a.b/song", 3, "/music/a.b/song(3)"},  // a dot in a folder is no extension
-        {"/music/song.live.mp3", 1, "/music/song.live(1).mp3"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(CandidateName(row.requested, row.suffix), row.expected) << row.requested;
-}
-
-// Names longer than a file name may be lose the end of their base name, never
-// half a character, the counter or the extension.
-TEST(CutFreeName, LongNamesAreShortenedAtACharacterBoundary) {
-    std::string utf8Base;
-    for (int i = 0; i < 125; ++i) utf8Base += "\xC3\xA9";  // 250 bytes
-    // 247 bytes would fit beside "(10).mp3", but the 247th is half an "é".
-    EXPECT_EQ(CandidateName("/m/" + utf8Base + ".mp3", 10),
-              "/m/" + utf8Base.substr(0, 246) + "(10).mp3");
-    EXPECT_EQ(CandidateName("/m/" + utf8Base + ".mp3", 0),
-              "/m/" + utf8Base.substr(0, 248) + "(0).mp3");
-
-    const std::string ascii = CandidateName("/m/" + std::string(300, 'x') + ".mp3", -1);
-    EXPECT_EQ(ascii, "/m/" + std::string(251, 'x') + ".mp3");
-    EXPECT_EQ(CandidateName("/m/" + std::string(300, 'x') + ".mp3", 7),
-              "/m/" + std::string(248, 'x') + "(7).mp3");
-}
-
-// Every failure marks the entry 2, ends the job and leaves no file behind.
-TEST(CutFailures, EachFailsTheEntryAndLeavesNoFile) {
+// Every failure marks the entry 2 with a reason naming the file, ends the job
+// and leaves no file behind.
+TEST(CutFailures, EachFailsTheEntryWithItsReasonAndLeavesNoFile) {
     TempDir dir;
     const std::string tone = dir.file("tone.wav");
     MakeSine(tone, 1.0, 44100, 2);
+    const std::string untitled = dir.file("untitled");
+    std::filesystem::copy_file(tone, untitled);
     const std::string silentVideo = dir.file("video.mp4");
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v",
                            "mpeg4", silentVideo}));
     std::ofstream(dir.file("plain")) << "a regular file";
-    std::filesystem::create_directory(dir.file("out"));
+    const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
 
     struct Row {
-        const char* name;
-        std::string input, output;
+        std::string input, folder;
+        std::string reasonStart;  // input-side causes are checked whole
     };
     const Row rows[] = {
-        {"missing input", dir.file("missing.wav"), dir.file("out/a.mp3")},
-        {"no audio", silentVideo, dir.file("out/b.mp3")},
-        {"missing folder", tone, dir.file("nowhere/c.mp3")},
-        {"through a file", tone, dir.file("plain/d.mp3")},
-        {"empty output path", tone, ""},
+        {dir.file("missing.wav"), out, dir.file("missing.wav") + ": No such file or directory"},
+        {silentVideo, out, silentVideo + ": no audio stream"},
+        {untitled, out, untitled + ": the file name has no extension to replace"},
+        {tone, dir.file("nowhere"), dir.file("nowhere/tone.mp3") + ": "},
+        {tone, dir.file("plain"), dir.file("plain/tone.mp3") + ": "},
     };
     for (const Row& row : rows) {
         AVConvert engine;
-        PrepareCut(engine, tone, row.output, 0.0, 0.5);
-        engine.m_inputPaths = {row.input};
-        RunJob(engine, false);
-        EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed) << row.name;
-        EXPECT_EQ(engine.m_currentIndex, 1) << row.name;
-        EXPECT_TRUE(std::filesystem::is_empty(dir.file("out"))) << row.name;
+        RunJob(engine, CutJob{row.input, row.folder, 0.0, 0.5});
+        EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed) << row.input;
+        EXPECT_EQ(engine.m_currentIndex, 1) << row.input;
+        ASSERT_EQ(engine.m_entryReasons.size(), 1u);
+        EXPECT_EQ(engine.m_entryReasons[0].rfind(row.reasonStart, 0), 0u)
+            << engine.m_entryReasons[0];
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << row.input;
     }
 }
 
@@ -263,8 +233,9 @@ TEST(CutStop, StoppedCutLeavesAPlayableFile) {
     const std::string input = dir.file("long.wav");
     MakeSine(input, 60.0, 44100, 2);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("long.mp3"), 0.0, 60.0), 0);
-    const auto watch = RunJob(engine, false, [](const AVConvert& e) { return e.m_percent >= 5; });
+    ASSERT_EQ(Probe(engine, input), 0);
+    const auto watch = RunJob(engine, CutJob{input, dir.path().string(), 0.0, 60.0},
+                              [](const AVConvert& e) { return e.m_percent >= 5; });
     EXPECT_TRUE(engine.m_stopRequested);
     EXPECT_EQ(engine.m_fileStatus[0], kStatusPending);
     EXPECT_TRUE(watch.percentInRange);
@@ -287,8 +258,8 @@ TEST(CutDamaged, TruncatedMp3CutsWhatIsThere) {
     MakeSine(input, 4.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"});
     std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, dir.file("cut.mp3"), 0.5, 3.5), 0);
-    RunJob(engine, false);
+    ASSERT_EQ(Probe(engine, input), 0);
+    RunJob(engine, CutJob{input, dir.path().string(), 0.5, 3.5});
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
     ASSERT_TRUE(out.ok);
@@ -308,8 +279,8 @@ TEST(CutLifetime, DestroyingTheEngineWaitsForItsWorker) {
     MakeSine(input, 3.0, 44100, 2);
     {
         AVConvert engine;
-        ASSERT_EQ(PrepareCut(engine, input, dir.file("a.mp3"), 0.0, 3.0), 0);
-        engine.StartCut();
+        ASSERT_EQ(Probe(engine, input), 0);
+        engine.Start(CutJob{input, dir.path().string(), 0.0, 3.0});
     }
     EXPECT_NEAR(DecodeAudioFile(dir.file("a.mp3")).seconds(), 3.0, 0.001);
 }

@@ -4,33 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "TestSupport.h"
 
 namespace enginetest {
 
-void MakeSine(const std::string& path, double seconds, int rate, int channels,
-              const std::vector<std::string>& outputArgs, double frequency) {
-    testsupport::ToneSpec spec;
-    spec.seconds = seconds;
-    spec.sampleRate = rate;
-    spec.channels = channels;
-    spec.frequency = frequency;
-    spec.extraOutputArgs = outputArgs;
-    ASSERT_TRUE(testsupport::MakeTone(path, spec)) << path;
-}
+namespace {
 
-JobWatch RunJob(AVConvert& engine, bool join, bool (*stopWhen)(const AVConvert&)) {
+JobWatch Watch(AVConvert& engine, bool (*stopWhen)(const AVConvert&)) {
     JobWatch watch;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    if (join)
-        engine.StartJoin();
-    else
-        engine.StartCut();
     int last = -2, highest = -1;
     auto sample = [&] {
         const int percent = engine.m_percent.load();
@@ -52,46 +35,41 @@ JobWatch RunJob(AVConvert& engine, bool join, bool (*stopWhen)(const AVConvert&)
     return watch;
 }
 
-int PrepareCut(AVConvert& engine, const std::string& input, const std::string& output,
-               double startSeconds, double endSeconds) {
-    engine.m_probePath = input;
-    const int probe = engine.ProbeFile();
-    engine.m_fileCount = 1;
-    engine.m_selectedCount = 0;
-    engine.m_inputPaths = {input};
-    engine.m_outputPaths = {output};
-    engine.m_clipStart[0] = startSeconds;
-    engine.m_clipEnd[0] = endSeconds;
-    engine.m_clipLength[0] = endSeconds - startSeconds;
-    engine.m_videoOutputEnabled = false;
-    engine.m_audioCodecId = 0x15001;
-    return probe;
+}  // namespace
+
+void MakeSine(const std::string& path, double seconds, int rate, int channels,
+              const std::vector<std::string>& outputArgs, double frequency) {
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    spec.sampleRate = rate;
+    spec.channels = channels;
+    spec.frequency = frequency;
+    spec.extraOutputArgs = outputArgs;
+    ASSERT_TRUE(testsupport::MakeTone(path, spec)) << path;
 }
 
-void PrepareJoin(AVConvert& engine, const std::vector<JoinRow>& rows, const std::string& folder,
-                 int bitRate, int sampleRate, int channels) {
-    const int count = int(rows.size());
-    engine.m_fileCount = count;
-    engine.m_selectedCount = 0;
-    engine.m_inputPaths.assign(rows.size(), {});
-    engine.m_outputPaths.assign(rows.size(), {});
-    engine.m_joinTotalSeconds = 0;
-    for (int i = 0; i < count; ++i) {
-        const JoinRow& row = rows[size_t(i)];
-        if (row.input.empty()) continue;
-        ++engine.m_selectedCount;
-        engine.m_inputPaths[size_t(i)] = row.input;
-        const std::string name = std::filesystem::path(row.input).stem().string();
-        engine.m_outputPaths[size_t(i)] = folder + "/" + name + ".mp3";
-        engine.m_clipStart[size_t(i)] = 0.0;
-        engine.m_clipEnd[size_t(i)] = row.seconds;
-        engine.m_joinTotalSeconds = int32_t(row.seconds + engine.m_joinTotalSeconds);
-    }
-    engine.m_videoOutputEnabled = false;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_audioBitRate = bitRate;
-    engine.m_audioSampleRate = sampleRate;
-    engine.m_audioChannels = channels;
+int Probe(AVConvert& engine, const std::string& input) {
+    engine.m_probePath = input;
+    return engine.ProbeFile();
+}
+
+JobWatch RunJob(AVConvert& engine, const CutJob& job, bool (*stopWhen)(const AVConvert&)) {
+    engine.Start(job);
+    return Watch(engine, stopWhen);
+}
+
+JobWatch RunJob(AVConvert& engine, const JoinJob& job, bool (*stopWhen)(const AVConvert&)) {
+    EXPECT_TRUE(engine.Start(job));
+    return Watch(engine, stopWhen);
+}
+
+JoinJob MakeJoin(const std::vector<Row>& rows, const std::string& folder, int bitRate,
+                 int sampleRate, int channels) {
+    JoinJob job;
+    job.outputFolder = folder;
+    job.encoding = {bitRate, sampleRate, channels};
+    for (const Row& row : rows) job.rows.push_back({row.input, 0.0, row.seconds});
+    return job;
 }
 
 }  // namespace enginetest

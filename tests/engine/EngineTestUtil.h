@@ -6,8 +6,8 @@
 #include "AVConvert.h"
 
 // Shared pieces of the engine tests: fixtures written by the ffmpeg command
-// line, jobs filled the way the windows fill them, and a run that watches the
-// progress fields from this thread while the worker runs.
+// line, and a run that watches the progress fields from this thread while the
+// worker runs.
 namespace enginetest {
 
 // ffmpeg ARGS... with a lavfi sine source of `seconds` at `rate` Hz mixed to
@@ -16,6 +16,9 @@ namespace enginetest {
 void MakeSine(const std::string& path, double seconds, int rate, int channels,
               const std::vector<std::string>& outputArgs = {}, double frequency = 440.0);
 
+// Probes `input` as the cutter does before a cut; the probe result.
+int Probe(AVConvert& engine, const std::string& input);
+
 // Everything a test saw of the progress fields while the worker ran.
 struct JobWatch {
     std::vector<int> percents;     // every distinct value seen, in order
@@ -23,22 +26,20 @@ struct JobWatch {
     bool percentMonotonic = true;  // the values within 0..100 never fell
 };
 
-// Starts the job (cut or join) as the windows do, polls the progress fields
-// until the worker has returned, and sets the stop flag once `stopWhen` (if
-// given) says so. Returns what it saw.
-JobWatch RunJob(AVConvert& engine, bool join, bool (*stopWhen)(const AVConvert&) = nullptr);
+// Starts the job, polls the progress fields until the worker has returned,
+// and sets the stop flag once `stopWhen` (if given) says so. Returns what it
+// saw.
+JobWatch RunJob(AVConvert& engine, const CutJob& job, bool (*stopWhen)(const AVConvert&) = nullptr);
+JobWatch RunJob(AVConvert& engine, const JoinJob& job,
+                bool (*stopWhen)(const AVConvert&) = nullptr);
 
-// Probes `input` and fills entry 0 like the cutter window: codec MP3, the
-// probe's bit rate, rate and channels left in place.
-int PrepareCut(AVConvert& engine, const std::string& input, const std::string& output,
-               double startSeconds, double endSeconds);
-
-// One join row per input; an empty input is an unchecked row (empty paths).
-struct JoinRow {
+// A join of whole files into `folder` (an empty input is an unchecked row);
+// `seconds` is each row's range, for the progress total.
+struct Row {
     std::string input;
-    double seconds = 0.0;  // the row's range, for the progress total
+    double seconds = 0.0;
 };
-void PrepareJoin(AVConvert& engine, const std::vector<JoinRow>& rows, const std::string& folder,
-                 int bitRate = 128000, int sampleRate = 44100, int channels = 2);
+JoinJob MakeJoin(const std::vector<Row>& rows, const std::string& folder, int bitRate = 128000,
+                 int sampleRate = 44100, int channels = 2);
 
 }  // namespace enginetest

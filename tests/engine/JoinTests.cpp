@@ -8,10 +8,9 @@
 #include "EngineTestUtil.h"
 #include "TestSupport.h"
 
-using enginetest::JoinRow;
+using enginetest::MakeJoin;
 using enginetest::MakeSine;
-using enginetest::PrepareCut;
-using enginetest::PrepareJoin;
+using enginetest::Probe;
 using enginetest::RunJob;
 using testsupport::DecodeAudioFile;
 using testsupport::EstimateFrequency;
@@ -27,10 +26,11 @@ TEST(Join, InputsOfDifferentRatesBecomeOneFileWithTheJobsSettings) {
     MakeSine(dir.file("b.wav"), 20.0, 48000, 2);
     MakeSine(dir.file("c.wav"), 30.0, 44100, 2);
     AVConvert engine;
-    PrepareJoin(engine, {{dir.file("a.wav"), 10}, {dir.file("b.wav"), 20}, {dir.file("c.wav"), 30}},
-                dir.path().string(), 96000, 32000, 1);
+    const JoinJob job =
+        MakeJoin({{dir.file("a.wav"), 10}, {dir.file("b.wav"), 20}, {dir.file("c.wav"), 30}},
+                 dir.path().string(), 96000, 32000, 1);
+    const auto watch = RunJob(engine, job);
     EXPECT_EQ(engine.m_joinTotalSeconds, 60);
-    const auto watch = RunJob(engine, true);
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(engine.m_fileStatus[size_t(i)], kStatusCompleted) << i;
     EXPECT_EQ(engine.m_currentIndex, 3);
@@ -58,9 +58,9 @@ TEST(Join, JunctionIsGapless) {
     ASSERT_TRUE(RunFfmpeg(
         {"-i", dir.file("whole.wav"), "-af", "atrim=start_sample=57331", dir.file("second.wav")}));
     AVConvert engine;
-    PrepareJoin(engine, {{dir.file("first.wav"), 1}, {dir.file("second.wav"), 2}},
-                dir.path().string());
-    RunJob(engine, true);
+    const JoinJob job =
+        MakeJoin({{dir.file("first.wav"), 1}, {dir.file("second.wav"), 2}}, dir.path().string());
+    RunJob(engine, job);
     ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     ASSERT_EQ(engine.m_fileStatus[1], kStatusCompleted);
     const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
@@ -78,9 +78,9 @@ TEST(Join, UncheckedRowsFailAndTheCheckedOnesJoinInOrder) {
     MakeSine(dir.file("low.wav"), 1.0, 44100, 2, {}, 300.0);
     MakeSine(dir.file("high.wav"), 1.0, 44100, 2, {}, 1200.0);
     AVConvert engine;
-    PrepareJoin(engine, {{}, {dir.file("low.wav"), 1}, {}, {dir.file("high.wav"), 1}, {}},
-                dir.path().string());
-    RunJob(engine, true);
+    const JoinJob job = MakeJoin({{}, {dir.file("low.wav"), 1}, {}, {dir.file("high.wav"), 1}, {}},
+                                 dir.path().string());
+    RunJob(engine, job);
     const uint8_t expected[] = {2, 1, 2, 1, 2};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.m_fileStatus[size_t(i)], expected[i]) << i;
     EXPECT_EQ(engine.m_currentIndex, 5);
@@ -98,13 +98,16 @@ TEST(Join, BrokenFileInTheMiddleFailsAlone) {
     MakeSine(dir.file("three.wav"), 1.0, 44100, 2, {}, 1200.0);
     std::ofstream(dir.file("two.mp3"), std::ios::binary) << std::string(5000, '\x17');
     AVConvert engine;
-    PrepareJoin(engine,
-                {{dir.file("one.wav"), 1}, {dir.file("two.mp3"), 1}, {dir.file("three.wav"), 1}},
-                dir.path().string());
-    RunJob(engine, true);
+    const JoinJob job =
+        MakeJoin({{dir.file("one.wav"), 1}, {dir.file("two.mp3"), 1}, {dir.file("three.wav"), 1}},
+                 dir.path().string());
+    RunJob(engine, job);
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_fileStatus[1], kStatusFailed);
+    EXPECT_EQ(engine.m_entryReasons[1].rfind(dir.file("two.mp3") + ": ", 0), 0u)
+        << engine.m_entryReasons[1];
     EXPECT_EQ(engine.m_fileStatus[2], kStatusCompleted);
+    EXPECT_EQ(engine.m_entryReasons[2], "");
     const auto out = DecodeAudioFile(dir.file("one.mp3"));
     ASSERT_TRUE(out.ok);
     EXPECT_NEAR(out.seconds(), 2.0, 0.03);
@@ -114,12 +117,29 @@ TEST(Join, BrokenFileInTheMiddleFailsAlone) {
 TEST(Join, NothingOpensNoFileIsCreated) {
     TempDir dir;
     AVConvert engine;
-    PrepareJoin(engine, {{dir.file("gone.wav"), 1}, {}}, dir.path().string());
-    RunJob(engine, true);
+    const JoinJob job = MakeJoin({{dir.file("gone.wav"), 1}, {}}, dir.path().string());
+    RunJob(engine, job);
     EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed);
     EXPECT_EQ(engine.m_fileStatus[1], kStatusFailed);
     EXPECT_EQ(engine.m_currentIndex, 2);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A checked file whose name has no extension has no output name: the join
+// does not start, and that row's reason says why.
+TEST(Join, AFileWithoutExtensionKeepsTheJobFromStarting) {
+    TempDir dir;
+    MakeSine(dir.file("one.wav"), 1.0, 44100, 2);
+    MakeSine(dir.file("untitled"), 1.0, 44100, 2, {"-f", "wav"});
+    AVConvert engine;
+    EXPECT_FALSE(engine.Start(
+        MakeJoin({{dir.file("one.wav"), 1}, {dir.file("untitled"), 1}}, dir.path().string())));
+    EXPECT_FALSE(engine.IsWorkerRunning());
+    EXPECT_EQ(engine.m_currentIndex, -1);
+    ASSERT_EQ(engine.m_entryReasons.size(), 2u);
+    EXPECT_EQ(engine.m_entryReasons[1],
+              dir.file("untitled") + ": the file name has no extension to replace");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("one.mp3")));
 }
 
 // A stop during the second entry finishes the file with what was joined.
@@ -129,10 +149,10 @@ TEST(Join, StopDuringTheSecondEntryKeepsWhatWasJoined) {
     MakeSine(dir.file("two.wav"), 60.0, 44100, 2);
     MakeSine(dir.file("three.wav"), 1.0, 44100, 2);
     AVConvert engine;
-    PrepareJoin(engine,
-                {{dir.file("one.wav"), 1}, {dir.file("two.wav"), 60}, {dir.file("three.wav"), 1}},
-                dir.path().string());
-    RunJob(engine, true,
+    const JoinJob job =
+        MakeJoin({{dir.file("one.wav"), 1}, {dir.file("two.wav"), 60}, {dir.file("three.wav"), 1}},
+                 dir.path().string());
+    RunJob(engine, job,
            [](const AVConvert& e) { return e.m_currentIndex == 1 && e.m_percent >= 10; });
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_fileStatus[1], kStatusPending);
@@ -153,27 +173,25 @@ TEST(JoinAndCut, EachJobUsesTheSettingsLeftBeforeIt) {
     MakeSine(dir.file("x.wav"), 1.0, 44100, 2);
     AVConvert engine;
 
-    ASSERT_EQ(PrepareCut(engine, mp3, dir.file("cut1.mp3"), 0.5, 1.5), 0);
-    RunJob(engine, false);
-    auto out = DecodeAudioFile(dir.file("cut1.mp3"));
+    std::filesystem::create_directory(dir.file("cut1"));
+    std::filesystem::create_directory(dir.file("cut2"));
+    ASSERT_EQ(Probe(engine, mp3), 0);
+    RunJob(engine, CutJob{mp3, dir.file("cut1"), 0.5, 1.5});
+    auto out = DecodeAudioFile(dir.file("cut1/src.mp3"));
     EXPECT_EQ(out.bitRate, 320000);
     EXPECT_EQ(out.sampleRate, 44100);
 
-    PrepareJoin(engine, {{dir.file("x.wav"), 1}, {mp3, 2}}, dir.path().string(), 64000, 22050, 1);
-    RunJob(engine, true);
+    const JoinJob job =
+        MakeJoin({{dir.file("x.wav"), 1}, {mp3, 2}}, dir.path().string(), 64000, 22050, 1);
+    RunJob(engine, job);
     out = DecodeAudioFile(dir.file("x.mp3"));
     EXPECT_EQ(out.bitRate, 64000);
     EXPECT_EQ(out.sampleRate, 22050);
     EXPECT_EQ(out.channels, 1);
 
     // A cut right after the join, with no probe in between.
-    engine.m_inputPaths = {mp3};
-    engine.m_outputPaths = {dir.file("cut2.mp3")};
-    engine.m_fileCount = 1;
-    engine.m_clipStart[0] = 0.5;
-    engine.m_clipLength[0] = 1.0;
-    RunJob(engine, false);
-    out = DecodeAudioFile(dir.file("cut2.mp3"));
+    RunJob(engine, CutJob{mp3, dir.file("cut2"), 0.5, 1.5});
+    out = DecodeAudioFile(dir.file("cut2/src.mp3"));
     EXPECT_EQ(out.bitRate, 64000);
     EXPECT_EQ(out.sampleRate, 22050);
     EXPECT_EQ(out.channels, 1);

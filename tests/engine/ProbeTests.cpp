@@ -58,13 +58,14 @@ const ProbeCase kProbeCases[] = {
      0x10000, 22050, 1, 352800, 1.5, 0.001},
     {"WavSixChannels", [](const std::string& p) { MakeSine(p, 1.0, 48000, 6); }, "six.wav", 0,
      0x10000, 48000, 6, 0, 1.0, 0.001},
-    {"TwoAudioStreamsLastWins",
+    // The default (first) audio stream, not the last one.
+    {"TwoAudioStreamsDefaultWins",
      [](const std::string& p) {
          ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=22050:duration=1", "-f",
                                 "lavfi", "-i", "sine=sample_rate=48000:duration=1", "-map", "0",
                                 "-map", "1", "-ac", "1", "-c:a", "pcm_s16le", p}));
      },
-     "two.mka", 0, 0x10000, 48000, 1, 0, 1.0, 0.03},
+     "two.mka", 0, 0x10000, 22050, 1, 0, 1.0, 0.03},
     {"Mp4VideoAndAudio",
      [](const std::string& p) {
          ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f",

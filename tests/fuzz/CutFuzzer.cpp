@@ -53,18 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const double start = SecondsFrom(input.trailer(0));
     const double length = SecondsFrom(input.trailer(1));
-    engine.m_inputPaths = {input.path()};
-    engine.m_outputPaths = {outFolder + "/input.mp3"};
-    engine.m_fileCount = 1;
-    engine.m_selectedCount = 0;
-    engine.m_clipStart[0] = start;
-    engine.m_clipEnd[0] = start + length;
-    engine.m_clipLength[0] = length;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    engine.StartCut();
+    engine.Start(CutJob{input.path(), outFolder, start, start + length});
     engine.WaitForWorker();
 
     const uint8_t status = engine.m_fileStatus[0];
@@ -72,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Trap(engine.m_currentIndex == 1);
     const int percent = engine.m_percent;
     Trap(percent >= -1 && percent <= 100);
+    // A failed entry always says why.
+    if (status == 2) Trap(!engine.m_entryReasons[0].empty());
     if (status == 1) {
         struct stat info {};
         Trap(stat(engine.m_outputPaths[0].c_str(), &info) == 0 && S_ISREG(info.st_mode));

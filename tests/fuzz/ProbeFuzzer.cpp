@@ -1,5 +1,5 @@
-// Fuzzes opening media: ProbeFile (the file list's probe) and OpenInput (the
-// first step of every worker entry) on arbitrary bytes written to a file, then
+// Fuzzes opening media: ProbeFile (the file list's probe) and the opening
+// every worker entry starts with on arbitrary bytes written to a file, then
 // the same opening steps reading the bytes from memory through a byte stream
 // whose seekability and reported size the input's last bytes choose (the way
 // players and network sources present data). Besides crashes, sanitizer
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "AVConvert.h"
 #include "FuzzInput.h"
@@ -67,13 +66,6 @@ struct MemoryStream {
     }
 };
 
-struct IoContextFreer {
-    void operator()(AVIOContext* io) const {
-        if (io != nullptr) av_freep(&io->buffer);
-        avio_context_free(&io);
-    }
-};
-
 void OpenFromMemory(const uint8_t* data, size_t size, uint8_t seekChoice, uint8_t sizeChoice,
                     const std::string& nameHint) {
     MemoryStream stream;
@@ -86,9 +78,8 @@ void OpenFromMemory(const uint8_t* data, size_t size, uint8_t seekChoice, uint8_
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
     if (buffer == nullptr) return;
     const bool seekable = (seekChoice & 1) != 0;
-    std::unique_ptr<AVIOContext, IoContextFreer> io(
-        avio_alloc_context(buffer, kBufferSize, 0, &stream, &MemoryStream::Read, nullptr,
-                           seekable ? &MemoryStream::Seek : nullptr));
+    IoContextPtr io(avio_alloc_context(buffer, kBufferSize, 0, &stream, &MemoryStream::Read,
+                                       nullptr, seekable ? &MemoryStream::Seek : nullptr));
     if (!io) {
         av_free(buffer);
         return;
@@ -125,13 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Trap(engine.m_audioChannels >= 0 && engine.m_audioSampleRate >= 0);
     }
 
-    engine.m_inputPaths = {input.path()};
-    engine.m_outputPaths = {""};
-    engine.m_fileCount = 1;
-    engine.m_currentIndex = 0;
-    const bool opened = engine.OpenInput();
-    // The worker can only convert what the probe accepted.
-    if (opened) Trap(probe == 0);
+    // What a worker entry accepts (an input it can decode audio from) must
+    // have passed the probe.
+    {
+        ::InputFile opened;
+        if (OpenMediaFile(input.path(), opened) == 0 && opened.audioStream >= 0 &&
+            opened.audioDecoderOpen)
+            Trap(probe == 0);
+        // A failure always says why.
+        if (!opened.format) Trap(!opened.error.empty());
+    }
 
     OpenFromMemory(data, input.bodySize(), input.trailer(0), input.trailer(1), input.path());
     return 0;

@@ -179,9 +179,9 @@ TEST_P(DamagedInput, ProbeReturnsAStatus) {
 TEST_P(DamagedInput, CutEndsWithAStatusAndHonestOutput) {
     const DamageCase& c = GetParam();
     AVConvert engine;
-    PrepareCut(engine, m_input, m_out.path().string(), c.cutStart, c.cutEnd);
+    Probe(engine, m_input);
     const long memoryBefore = PeakMemoryKiB();
-    engine.StartCut();
+    engine.Start(CutJob{m_input, m_out.path().string(), c.cutStart, c.cutEnd});
     const bool small = c.join;  // every case but the two-hour file
     ASSERT_TRUE(WaitWithin(engine, small ? kSmallFileTimeLimit : kJobTimeLimit)) << "the cut hung";
     if (small) {
@@ -210,8 +210,8 @@ TEST_P(DamagedInput, JoinKeepsTheGoodFilesAroundIt) {
     if (!GetParam().join) GTEST_SKIP() << "joining this file whole takes too long for a test";
     const auto& f = Fixtures();
     AVConvert engine;
-    PrepareJoin(engine, {f.goodJoinA, m_input, f.goodJoinB}, m_out.path().string());
-    engine.StartJoin();
+    ASSERT_TRUE(
+        engine.Start(JoinOf(engine, {f.goodJoinA, m_input, f.goodJoinB}, m_out.path().string())));
     ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit)) << "the join hung";
 
     EXPECT_EQ(engine.m_fileStatus[0], 1);

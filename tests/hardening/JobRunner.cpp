@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string OutputPathFor(const std::string& input, const std::string& outFolder) {
-    return outFolder + "/" + fs::path(input).stem().string() + ".mp3";
-}
-
 std::string CliPath() {
     const char* build = std::getenv("ZORVANI_BINARY_DIR");
     return std::string(build ? build : ".") + "/cli/zorvani-cli";
@@ -27,52 +23,23 @@ std::string CliPath() {
 
 }  // namespace
 
-int PrepareCut(AVConvert& engine, const std::string& input, const std::string& outFolder,
-               double startSeconds, double endSeconds) {
+int Probe(AVConvert& engine, const std::string& input) {
     engine.m_probePath = input;
-    const int probe = engine.ProbeFile();
-    engine.m_fileCount = 1;
-    engine.m_selectedCount = 0;
-    engine.m_inputPaths = {input};
-    engine.m_outputPaths = {OutputPathFor(input, outFolder)};
-    engine.m_clipStart[0] = startSeconds;
-    engine.m_clipEnd[0] = endSeconds;
-    engine.m_clipLength[0] = endSeconds - startSeconds;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
-    return probe;
+    return engine.ProbeFile();
 }
 
-void PrepareJoin(AVConvert& engine, const std::vector<std::string>& inputs,
-                 const std::string& outFolder, const JoinSettings& settings) {
-    const int count = int(inputs.size());
-    engine.m_fileCount = count;
-    engine.m_selectedCount = 0;
-    engine.m_joinTotalSeconds = 0;
-    engine.m_inputPaths.assign(size_t(count), std::string());
-    engine.m_outputPaths.assign(size_t(count), std::string());
-    for (int i = 0; i < count; ++i) {
-        if (inputs[size_t(i)].empty()) continue;
-        engine.m_probePath = inputs[size_t(i)];
+JoinJob JoinOf(AVConvert& engine, const std::vector<std::string>& inputs,
+               const std::string& outFolder, const JoinSettings& settings) {
+    JoinJob job;
+    job.outputFolder = outFolder;
+    job.encoding = {settings.bitRate, settings.sampleRate, settings.channels};
+    for (const std::string& input : inputs) {
         double seconds = 0.0;
-        if (engine.ProbeFile() == 0 && engine.m_durationUs > 0)
+        if (!input.empty() && Probe(engine, input) == 0 && engine.m_durationUs > 0)
             seconds = double(engine.m_durationUs) / 1e6;
-        ++engine.m_selectedCount;
-        engine.m_inputPaths[size_t(i)] = inputs[size_t(i)];
-        engine.m_outputPaths[size_t(i)] = OutputPathFor(inputs[size_t(i)], outFolder);
-        engine.m_clipStart[size_t(i)] = 0.0;
-        engine.m_clipEnd[size_t(i)] = seconds;
-        engine.m_joinTotalSeconds = int32_t(engine.m_joinTotalSeconds + seconds);
+        job.rows.push_back({input, 0.0, seconds});
     }
-    engine.m_audioCodecId = 0x15001;
-    engine.m_audioBitRate = settings.bitRate;
-    engine.m_audioSampleRate = settings.sampleRate;
-    engine.m_audioChannels = settings.channels;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.m_percent = 0;
+    return job;
 }
 
 bool WaitWithin(AVConvert& engine, std::chrono::milliseconds limit) {

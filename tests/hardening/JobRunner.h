@@ -15,11 +15,9 @@ namespace hardening {
 // several times slower than a release build.
 inline constexpr std::chrono::seconds kJobTimeLimit{120};
 
-// Fills entry 0 of `engine` as the cutter does after probing `input`: the
-// probe's bit rate, sample rate and channels stay, the codec becomes MP3, and
-// the output is `outFolder`/<base name of input>.mp3. Returns the probe result.
-int PrepareCut(AVConvert& engine, const std::string& input, const std::string& outFolder,
-               double startSeconds, double endSeconds);
+// Probes `input` as the cutter does before a cut (the cut then keeps the
+// probe's bit rate, sample rate and channels); the probe result.
+int Probe(AVConvert& engine, const std::string& input);
 
 struct JoinSettings {
     int32_t bitRate = 128000;
@@ -27,11 +25,10 @@ struct JoinSettings {
     int32_t channels = 2;
 };
 
-// Fills a join job as the joiner does: one entry per input (an empty input
-// string is an unchecked row), each output `outFolder`/<base name>.mp3, the
-// progress total from each probed duration.
-void PrepareJoin(AVConvert& engine, const std::vector<std::string>& inputs,
-                 const std::string& outFolder, const JoinSettings& settings = {});
+// A join as the joiner makes it: one row per input (an empty input string is
+// an unchecked row), each row's range the whole file as its probe tells it.
+JoinJob JoinOf(AVConvert& engine, const std::vector<std::string>& inputs,
+               const std::string& outFolder, const JoinSettings& settings = {});
 
 // Waits for the running worker; false when it is still running after
 // `limit` (it is then asked to stop and waited for once more, so that the

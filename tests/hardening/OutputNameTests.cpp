@@ -47,8 +47,8 @@ bool IsValidUtf8(const std::string& s) {
 
 struct NameCase {
     const char* name;
-    std::string requested;                     // file name asked for, in the output folder
-    std::vector<std::string> existingFiles;    // made before the job, with known content
+    std::string inputName;                   // the input's file name; the output is named after it
+    std::vector<std::string> existingFiles;  // made before the job, with known content
     std::vector<std::string> existingFolders;  // likewise
     std::string expected;  // the file name the engine must pick; empty: any conforming name
     bool mayFail = false;  // a failed entry is acceptable if it created nothing
@@ -60,21 +60,29 @@ const std::string kNfd = "cafe\xCC\x81";                    // café, decomposed
 
 std::vector<NameCase> NameCases() {
     return {
-        {"Plain", "song.mp3", {}, {}, "song.mp3"},
-        {"CounterAfterTwoTakenNames", "song.mp3", {"song.mp3", "song(0).mp3"}, {}, "song(1).mp3"},
-        // Without an extension the container cannot be told from the name.
+        {"Plain", "song.wav", {}, {}, "song.mp3"},
+        {"CounterAfterTwoTakenNames", "song.wav", {"song.mp3", "song(0).mp3"}, {}, "song(1).mp3"},
+        // Without an extension there is no output name to make.
         {"NoExtension", "song", {"song"}, {}, "", true},
-        {"DotsInTheName", "a.b.mp3", {"a.b.mp3"}, {}, "a.b(0).mp3"},
-        {"FolderHoldsTheName", "song.mp3", {}, {"song.mp3"}, "song(0).mp3"},
-        {"ColonInTheName", "a:b.mp3", {"a:b.mp3"}, {}, "a:b(0).mp3"},
-        {"NfdWhileNfcExists", kNfd + ".mp3", {kNfc + ".mp3"}, {}, kNfd + ".mp3"},
-        {"NfcWhileNfdExists", kNfc + ".mp3", {kNfd + ".mp3"}, {}, kNfc + ".mp3"},
-        {"Utf8NameOf250Bytes", kLongUtf8Base + ".mp3", {}, {}, kLongUtf8Base + ".mp3"},
+        {"DotsInTheName", "a.b.wav", {"a.b.mp3"}, {}, "a.b(0).mp3"},
+        {"FolderHoldsTheName", "song.wav", {}, {"song.mp3"}, "song(0).mp3"},
+        {"ColonInTheName", "a:b.wav", {"a:b.mp3"}, {}, "a:b(0).mp3"},
+        {"NfdWhileNfcExists", kNfd + ".wav", {kNfc + ".mp3"}, {}, kNfd + ".mp3"},
+        {"NfcWhileNfdExists", kNfc + ".wav", {kNfd + ".mp3"}, {}, kNfc + ".mp3"},
+        {"Utf8NameOf250Bytes", kLongUtf8Base + ".wav", {}, {}, kLongUtf8Base + ".mp3"},
         // The counter would push the name past 255 bytes: the base gives way.
-        {"Utf8NameOf250BytesTaken", kLongUtf8Base + ".mp3", {kLongUtf8Base + ".mp3"}, {}, ""},
-        {"AsciiNameOf300Bytes", Repeat("x", 300) + ".mp3", {}, {}, ""},
-        {"Utf8NameOf300Bytes", Repeat("\xE6\x97\xA5", 100) + ".mp3", {}, {}, ""},
+        {"Utf8NameOf250BytesTaken", kLongUtf8Base + ".wav", {kLongUtf8Base + ".mp3"}, {}, ""},
+        // A one-letter extension becomes ".mp3": the name grows past 255 bytes.
+        {"AsciiNameOf257Bytes", Repeat("x", 253) + ".w", {}, {}, ""},
+        {"Utf8NameOf256Bytes", Repeat("\xE6\x97\xA5", 84) + ".w", {}, {}, ""},
     };
+}
+
+// The fixture under the case's input name, in a folder of its own.
+std::string InputNamed(const testsupport::TempDir& inputs, const std::string& name) {
+    const std::string path = inputs.file(name);
+    fs::copy_file(Fixtures().goodJoinB, path, fs::copy_options::overwrite_existing);
+    return path;
 }
 
 // Test names instead of raw bytes in gtest's messages.
@@ -98,10 +106,11 @@ TEST_P(OutputName, NewFileUnderAConformingNameAndNothingTouched) {
         std::ofstream(folder + "/" + name + "/inside") << "inside";
     }
 
+    testsupport::TempDir inputs;
+    const std::string input = InputNamed(inputs, c.inputName);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, Fixtures().goodJoinB, folder, 0.0, 0.5), 0);
-    engine.m_outputPaths[0] = folder + "/" + c.requested;
-    engine.StartCut();
+    ASSERT_EQ(Probe(engine, input), 0);
+    engine.Start(CutJob{input, folder, 0.0, 0.5});
     ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit));
 
     // Nothing that was there has changed.
@@ -130,9 +139,7 @@ TEST_P(OutputName, NewFileUnderAConformingNameAndNothingTouched) {
     if (!c.expected.empty()) {
         EXPECT_EQ(name, c.expected);
     }
-    if (c.requested.ends_with(".mp3")) {
-        EXPECT_TRUE(name.ends_with(".mp3")) << name;
-    }
+    EXPECT_TRUE(name.ends_with(".mp3")) << name;
     // One new file, and it is the one reported.
     EXPECT_EQ(FilesIn(folder).size(), before.size() + 1);
     std::string report;
@@ -145,14 +152,15 @@ TEST_P(OutputName, ShortenedNamesStillCount) {
     const NameCase& c = GetParam();
     if (!c.existingFiles.empty() || !c.existingFolders.empty())
         GTEST_SKIP() << "cases without existing files only";
-    testsupport::TempDir out;
+    if (c.mayFail) GTEST_SKIP() << "cases that make a file only";
+    testsupport::TempDir out, inputs;
     const std::string folder = out.path().string();
+    const std::string input = InputNamed(inputs, c.inputName);
     std::string first;
     for (int run = 0; run < 2; ++run) {
         AVConvert engine;
-        ASSERT_EQ(PrepareCut(engine, Fixtures().goodJoinB, folder, 0.0, 0.25), 0);
-        engine.m_outputPaths[0] = folder + "/" + c.requested;
-        engine.StartCut();
+        ASSERT_EQ(Probe(engine, input), 0);
+        engine.Start(CutJob{input, folder, 0.0, 0.25});
         ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit));
         ASSERT_EQ(engine.m_fileStatus[0], 1);
         if (run == 0)

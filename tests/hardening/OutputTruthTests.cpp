@@ -110,8 +110,8 @@ TEST_P(OutputTruth, CutHeaderAndLengthAreExact) {
     const CutCase& c = GetParam();
     const std::string input = c.make();
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, input, m_out.path().string(), c.start, c.end), 0);
-    engine.StartCut();
+    ASSERT_EQ(Probe(engine, input), 0);
+    engine.Start(CutJob{input, m_out.path().string(), c.start, c.end});
     ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit)) << "the cut hung";
     ASSERT_EQ(engine.m_fileStatus[0], 1) << StatusText(engine.m_fileStatus[0]);
 
@@ -130,9 +130,9 @@ TEST(OutputTruthJoin, JoinOfMixedAndExtremeInputsHasAnExactHeader) {
     testsupport::TempDir out;
     AVConvert engine;
     // 1 s + 1 s + 2 s + 1 s.
-    PrepareJoin(engine, {f.goodJoinA, f.goodJoinB, extreme, surround}, out.path().string(),
-                {.bitRate = 96000, .sampleRate = 32000, .channels = 1});
-    engine.StartJoin();
+    ASSERT_TRUE(engine.Start(JoinOf(engine, {f.goodJoinA, f.goodJoinB, extreme, surround},
+                                    out.path().string(),
+                                    {.bitRate = 96000, .sampleRate = 32000, .channels = 1})));
     ASSERT_TRUE(WaitWithin(engine, kJobTimeLimit)) << "the join hung";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(engine.m_fileStatus[size_t(i)], 1) << "entry " << i;
 

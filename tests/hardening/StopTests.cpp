@@ -30,13 +30,13 @@ constexpr auto kStopLimit = 20s;
 // or after a share of the time the same job takes when it is not stopped.
 struct StopPoint {
     int entry = 0;
-    int percent = -2;          // -2: before the worker starts
+    int percent = -2;          // -2: as the job starts
     double timeFraction = -1;  // used instead of the progress when >= 0
 };
 
 std::string Describe(const StopPoint& p) {
     if (p.timeFraction >= 0) return "after " + std::to_string(p.timeFraction) + " of the run";
-    if (p.percent == -2) return "before the start";
+    if (p.percent == -2) return "at the start";
     return "at entry " + std::to_string(p.entry) + ", " + std::to_string(p.percent) + "%";
 }
 
@@ -107,9 +107,9 @@ Clock::duration TimeOfFullCut(const std::string& input) {
     if (measured.count() == 0) {
         testsupport::TempDir out;
         AVConvert engine;
-        PrepareCut(engine, input, out.path().string(), 1.0, 7.0);
+        Probe(engine, input);
         const auto start = Clock::now();
-        engine.StartCut();
+        engine.Start(CutJob{input, out.path().string(), 1.0, 7.0});
         WaitWithin(engine, kJobTimeLimit);
         measured = Clock::now() - start;
     }
@@ -123,10 +123,11 @@ TEST_P(StopDuringCut, LeavesAFinishedFileAndAPendingEntry) {
     SCOPED_TRACE(Describe(point));
     const auto fullRun = TimeOfFullCut(s_cutInput);
     AVConvert engine;
-    ASSERT_EQ(PrepareCut(engine, s_cutInput, m_out.path().string(), 1.0, 7.0), 0);
-    if (point.percent == -2 && point.timeFraction < 0) engine.m_stopRequested = true;
+    ASSERT_EQ(Probe(engine, s_cutInput), 0);
     const auto started = Clock::now();
-    engine.StartCut();
+    engine.Start(CutJob{s_cutInput, m_out.path().string(), 1.0, 7.0});
+    // The earliest stop a user can give: right as the job starts.
+    if (point.percent == -2 && point.timeFraction < 0) engine.m_stopRequested = true;
     StopAt(engine, point, fullRun, started);
 
     const uint8_t status = engine.m_fileStatus[0];
@@ -143,11 +144,6 @@ TEST_P(StopDuringCut, LeavesAFinishedFileAndAPendingEntry) {
             const auto decoded =
                 testsupport::DecodeAudioFile(m_out.path().string() + "/" + files[0]);
             EXPECT_LE(decoded.seconds(), 6.0 + 0.001);
-        }
-        if (point.percent == -2 && point.timeFraction < 0) {
-            // Seen at the start of the entry: nothing opened, nothing written.
-            EXPECT_EQ(engine.m_currentIndex, 0);
-            EXPECT_TRUE(files.empty());
         }
     }
     ExpectHonestOutputs(m_out.path().string());
@@ -167,9 +163,9 @@ TEST_P(StopDuringJoin, KeepsWhatWasJoinedInAFinishedFile) {
     const StopPoint point = GetParam();
     SCOPED_TRACE(Describe(point));
     AVConvert engine;
-    PrepareJoin(engine, {s_joinInputs[0], s_joinInputs[1], s_joinInputs[2]}, m_out.path().string());
+    ASSERT_TRUE(engine.Start(JoinOf(engine, {s_joinInputs[0], s_joinInputs[1], s_joinInputs[2]},
+                                    m_out.path().string())));
     if (point.percent == -2) engine.m_stopRequested = true;
-    engine.StartJoin();
     StopAt(engine, point, {}, Clock::now());
 
     // Completed entries form a prefix; after them at most one entry was
@@ -184,9 +180,6 @@ TEST_P(StopDuringJoin, KeepsWhatWasJoinedInAFinishedFile) {
         EXPECT_LE(engine.m_currentIndex, completed + 1);
     }
     const auto files = FilesIn(m_out.path().string());
-    if (point.percent == -2) {
-        EXPECT_TRUE(files.empty());
-    }
     EXPECT_LE(files.size(), 1u);
     ExpectHonestOutputs(m_out.path().string());
     if (!files.empty()) {

@@ -62,8 +62,8 @@ bool MakeTestTone(const std::string& path, double seconds, double frequency = 44
     return testsupport::MakeTone(path, spec);
 }
 
-// Fills a cut job the way the cutter does and starts the worker.
-void StartCut(FakeRunMonitorHost& host, const std::string& input, const std::string& output,
+// Starts a cut into `folder` the way the cutter does, after a probe.
+void StartCut(FakeRunMonitorHost& host, const std::string& input, const std::string& folder,
               double start, double end) {
     AVConvert& e = *host.engine;
     e.WaitForWorker();
@@ -72,22 +72,11 @@ void StartCut(FakeRunMonitorHost& host, const std::string& input, const std::str
     host.completed = 0;
     e.m_probePath = input;
     e.ProbeFile();
-    e.m_selectedCount = 0;
-    e.m_fileCount = 1;
-    e.m_inputPaths = {input};
-    e.m_outputPaths = {output};
-    e.m_clipStart[0] = start;
-    e.m_clipEnd[0] = end;
-    e.m_clipLength[0] = end - start;
-    e.m_audioCodecId = 0x15001;
-    e.m_currentIndex = -1;
-    e.m_stopRequested = false;
-    e.m_percent = 0;
-    e.StartCut();
+    e.Start(CutJob{input, folder, start, end});
 }
 
-// Fills a join job from the host's rows the way the joiner does (each input
-// counted as 0..seconds) and starts the worker.
+// Starts a join of the host's checked rows the way the joiner does (each
+// input counted as 0..seconds).
 void StartJoin(FakeRunMonitorHost& host, const std::string& folder, double secondsPerRow) {
     AVConvert& e = *host.engine;
     e.WaitForWorker();
@@ -95,35 +84,15 @@ void StartJoin(FakeRunMonitorHost& host, const std::string& folder, double secon
     host.completed = 0;
     const int n = int(host.rows.size());
     host.jobRows.assign(9999, -1);
-    int checked = 0;
+    JoinJob job;
+    job.outputFolder = folder;
+    job.rows.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
-        if (host.rows[size_t(i)].checked) {
-            host.jobRows[size_t(i)] = i;
-            ++checked;
-        }
+        if (!host.rows[size_t(i)].checked) continue;
+        host.jobRows[size_t(i)] = i;
+        job.rows[size_t(i)] = {host.rows[size_t(i)].cells[0], 0.0, secondsPerRow};
     }
-    e.m_selectedCount = checked;
-    e.m_fileCount = n;
-    e.m_inputPaths.assign(size_t(n), std::string());
-    e.m_outputPaths.assign(size_t(n), std::string());
-    e.m_joinTotalSeconds = 0;
-    for (int j = 0; j < n; ++j) {
-        if (host.jobRows[size_t(j)] < 0) continue;
-        const std::filesystem::path path = host.rows[size_t(j)].cells[0];
-        e.m_inputPaths[size_t(j)] = path.string();
-        e.m_clipStart[size_t(j)] = 0.0;
-        e.m_clipEnd[size_t(j)] = secondsPerRow;
-        e.m_joinTotalSeconds = int32_t(secondsPerRow + e.m_joinTotalSeconds);
-        e.m_outputPaths[size_t(j)] = folder + "/" + path.stem().string() + ".mp3";
-        e.m_audioBitRate = 128000;
-        e.m_audioSampleRate = 44100;
-        e.m_audioChannels = 2;
-        e.m_audioCodecId = 0x15001;
-    }
-    e.m_currentIndex = -1;
-    e.m_stopRequested = false;
-    e.m_percent = 0;
-    e.StartJoin();
+    e.Start(job);
 }
 
 // Runs the dialog modally with timer 1 ticking into the run monitor, like the
@@ -297,10 +266,9 @@ using RunMonitor = JobOnDisk<>;
 
 TEST_F(RunMonitor, CutEndsWithSuccessMessageAndOpensTheFolder) {
     const std::string input = dir.file("tone.mp3");
-    const std::string output = dir.file("clip.mp3");
     ASSERT_TRUE(MakeTestTone(input, 4.0));
 
-    StartCut(host, input, output, 1.0, 3.0);
+    StartCut(host, input, dir.path().string(), 1.0, 3.0);
     std::vector<std::string> totals;
     bool shownDuringRun = false;
     QTimer::singleShot(0, &dlg, [&] { shownDuringRun = dlg.isVisible(); });
@@ -314,7 +282,7 @@ TEST_F(RunMonitor, CutEndsWithSuccessMessageAndOpensTheFolder) {
     EXPECT_EQ(MessageTexts(boxes), std::vector<std::string>{kSuccess});
     EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{host.folder});
     EXPECT_EQ(boxes.calls()[0].owner, &host.owner);
-    const auto audio = testsupport::DecodeAudioFile(output);
+    const auto audio = testsupport::DecodeAudioFile(host.engine->m_outputPaths[0]);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_NEAR(audio.seconds(), 2.0, 0.1);
 
@@ -330,7 +298,7 @@ TEST_F(RunMonitor, FailedCutShowsFailureAndOpensTheHowToPage) {
     const std::string input = dir.file("noextension");
     ASSERT_TRUE(MakeTestTone(input + ".mp3", 1.0));
     std::filesystem::rename(input + ".mp3", input);
-    StartCut(host, input, "", 0.0, 0.5);
+    StartCut(host, input, dir.path().string(), 0.0, 0.5);
     RunModal(host, dlg);
 
     EXPECT_EQ(MessageTexts(boxes), std::vector<std::string>{kFailure});
@@ -445,10 +413,9 @@ class StopTest : public JobOnDisk<::testing::TestWithParam<StopBy>> {};
 
 TEST_P(StopTest, StopsTheJobWithoutAnyMessage) {
     const std::string input = dir.file("long.mp3");
-    const std::string output = dir.file("long_clip.mp3");
     ASSERT_TRUE(MakeTestTone(input, 60.0));
 
-    StartCut(host, input, output, 0.0, 60.0);
+    StartCut(host, input, dir.path().string(), 0.0, 60.0);
     bool keysLeftItOpen = false;
     bool stopped = false;
     RunModal(host, dlg, [&] {
@@ -480,7 +447,7 @@ TEST_P(StopTest, StopsTheJobWithoutAnyMessage) {
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_TRUE(shell.targets().empty());
     // What was written before the stop is a playable file.
-    const auto audio = testsupport::DecodeAudioFile(output);
+    const auto audio = testsupport::DecodeAudioFile(host.engine->m_outputPaths[0]);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_LT(audio.seconds(), 60.0);
 }
@@ -494,16 +461,16 @@ TEST_F(RunMonitor, NextJobAfterAStopRunsNormally) {
     const std::string input = dir.file("tone.mp3");
     ASSERT_TRUE(MakeTestTone(input, 30.0));
 
-    StartCut(host, input, dir.file("first.mp3"), 0.0, 30.0);
+    StartCut(host, input, dir.path().string(), 0.0, 30.0);
     RunModal(host, dlg, [&] {
         if (host.engine->m_percent >= 1) dlg.StopJob();
     });
     EXPECT_TRUE(boxes.calls().empty());
 
-    StartCut(host, input, dir.file("second.mp3"), 2.0, 3.0);
+    StartCut(host, input, dir.path().string(), 2.0, 3.0);
     RunModal(host, dlg);
     EXPECT_EQ(MessageTexts(boxes), std::vector<std::string>{kSuccess});
-    const auto audio = testsupport::DecodeAudioFile(dir.file("second.mp3"));
+    const auto audio = testsupport::DecodeAudioFile(host.engine->m_outputPaths[0]);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_NEAR(audio.seconds(), 1.0, 0.1);
 }

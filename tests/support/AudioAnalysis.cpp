@@ -1,33 +1,12 @@
 #include "AudioAnalysis.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
 #include <cmath>
-#include <memory>
+
+#include "FFmpegPtr.h"
+#include "MediaOpen.h"
 
 namespace testsupport {
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrFreer {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 void AppendFrame(const AVFrame* frame, int channels, std::vector<float>& out) {
     // Every frame goes through a float converter built for its own format, so
@@ -70,36 +49,24 @@ void AppendFrame(const AVFrame* frame, int channels, std::vector<float>& out) {
 
 DecodedAudio DecodeAudioFile(const std::string& path) {
     DecodedAudio result;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        result.error = "cannot open";
-        return result;
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) {
-        result.error = "no stream info";
-        return result;
-    }
-    const AVCodec* decoder = nullptr;
-    int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (stream < 0 || decoder == nullptr) {
+    InputFormatPtr format;
+    if (OpenContainer(path, format, result.error) != OpenStep::Ok) return result;
+    const int stream = DefaultAudioStream(format.get());
+    if (stream < 0) {
         result.error = "no audio stream";
         return result;
     }
-    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
-    avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar);
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
-        result.error = "cannot open decoder";
+    CodecContextPtr codec;
+    if (OpenDecoder(format->streams[stream], codec, result.error) != DecoderState::Opened)
         return result;
-    }
-    result.codecName = decoder->name;
+    result.codecName = codec->codec->name;
     result.bitRate = format->streams[stream]->codecpar->bit_rate;
     if (result.bitRate <= 0) result.bitRate = format->bit_rate;
     result.sampleRate = codec->sample_rate;
     result.channels = codec->ch_layout.nb_channels;
 
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
     auto receiveAll = [&]() {
         while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
             AppendFrame(frame.get(), result.channels, result.samples);

@@ -3,23 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The resampler needs a real layout to mix channels down; WAV and some other
-// containers only give a channel count.
-void UsableLayout(const AVChannelLayout& given, AVChannelLayout& out) {
-    if (given.order == AV_CHANNEL_ORDER_UNSPEC || given.nb_channels <= 0)
-        av_channel_layout_default(&out, std::max(1, given.nb_channels));
-    else
-        av_channel_layout_copy(&out, &given);
-}
-
-// No real recording goes beyond this; a damaged header can claim billions of
-// samples a second, and setting up a conversion for that alone takes seconds
-// and gigabytes. Such input is refused, so the entry fails cleanly.
-constexpr int kHighestInputRate = 768000;
-
-}  // namespace
+#include "Resampler.h"
 
 SampleConverter::~SampleConverter() {
     if (m_buffer != nullptr) av_freep(&m_buffer[0]);
@@ -33,18 +17,13 @@ bool SampleConverter::SetUp(const AVCodecContext* decoder, const AVCodecContext*
 }
 
 bool SampleConverter::Configure(const AVChannelLayout& layout, AVSampleFormat format, int rate) {
-    if (format == AV_SAMPLE_FMT_NONE || rate <= 0 || rate > kHighestInputRate) return false;
     av_channel_layout_uninit(&m_inLayout);
     UsableLayout(layout, m_inLayout);
     m_inFormat = format;
     m_inRate = rate;
-    SwrContext* raw = nullptr;
-    if (swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&m_encoder->ch_layout),
-                            m_encoder->sample_fmt, m_encoder->sample_rate, &m_inLayout, format,
-                            rate, 0, nullptr) < 0)
-        return false;
-    m_resampler.reset(raw);
-    return swr_init(raw) >= 0;
+    m_resampler = MakeResampler(m_encoder->ch_layout, m_encoder->sample_fmt, m_encoder->sample_rate,
+                                m_inLayout, format, rate, m_error);
+    return m_resampler != nullptr;
 }
 
 bool SampleConverter::Matches(const AVFrame* frame) const {

@@ -31,8 +31,23 @@ TEST(PathRules, NamesAndExtensions) {
     EXPECT_EQ(ExtensionFromFormatText("Mixed (*.wav) or (*.ogg)"), ".ogg");
     EXPECT_EQ(ExtensionFromFormatText("*.aac"), ".aac");
     EXPECT_EQ(ExtensionFromFormatText("no pattern"), "");
+}
 
-    // The folder and the separator are joined as they stand.
-    EXPECT_EQ(OutputPathFor("/out", "song", ".mp3"), "/out/song.mp3");
-    EXPECT_EQ(OutputPathFor("/out/", "song", ".mp3"), "/out//song.mp3");
+TEST(PathRules, OutputPathFor) {
+    struct Case {
+        const char* folder;
+        const char* input;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/out", "/music/song.wav", "/out/song.mp3"},
+        // The folder and the separator are joined as they stand.
+        {"/out/", "/music/song.wav", "/out//song.mp3"},
+        {".", "song.live.flac", "./song.live.mp3"},
+        // A dot in a folder name is no extension.
+        {"/out", "/music.d/README", std::nullopt},
+        {"/out", "/music/", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OutputPathFor(c.folder, c.input, ".mp3"), c.expected) << c.input;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "FFmpegPtr.h"
 
@@ -14,7 +15,8 @@ public:
     SampleConverter(const SampleConverter&) = delete;
     SampleConverter& operator=(const SampleConverter&) = delete;
 
-    // Prepares the conversion from what `decoder` announces to `encoder`.
+    // Prepares the conversion from what `decoder` announces to `encoder`;
+    // false with the reason in error().
     bool SetUp(const AVCodecContext* decoder, const AVCodecContext* encoder);
 
     // Converts `frame` from its sample `skip` on and appends at most `room`
@@ -23,6 +25,9 @@ public:
 
     // Appends what the resampler still holds (at most `room` samples).
     int64_t Flush(AVAudioFifo* fifo, int64_t room);
+
+    // Why the last set-up (also one for a format change midway) failed.
+    const std::string& error() const { return m_error; }
 
 private:
     bool Configure(const AVChannelLayout& layout, AVSampleFormat format, int rate);
@@ -37,4 +42,5 @@ private:
     int m_inRate = 0;
     uint8_t** m_buffer = nullptr;  // one plane per channel for planar formats
     int m_bufferSamples = 0;
+    std::string m_error;
 };

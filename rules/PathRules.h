@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-// Text rules the main window applies to file and folder paths. They look for
-// the platform's separator ('/') where a Windows build would look for '\'.
+// Text rules for file and folder paths, shared by the main window and the
+// command line tool. They look for the platform's separator ('/').
 
 inline constexpr char kPathSeparator = '/';
 
@@ -23,6 +23,8 @@ std::optional<std::string> BaseNameOf(const std::string& name);
 // '*', cut before the first ')' that follows ("MP3-...(*.mp3)" gives ".mp3").
 std::string ExtensionFromFormatText(const std::string& formatText);
 
-// folder + separator + base + extension, joined as they are.
-std::string OutputPathFor(const std::string& folder, const std::string& base,
-                          const std::string& extension);
+// The output path for an input: folder + separator + the input's file name
+// up to its last '.' + extension, joined as they stand (a folder ending in a
+// separator gives two). Nothing when the file name has no '.'.
+std::optional<std::string> OutputPathFor(const std::string& folder, const std::string& inputPath,
+                                         const std::string& extension);

@@ -32,7 +32,9 @@ std::string ExtensionFromFormatText(const std::string& formatText) {
     return extension;
 }
 
-std::string OutputPathFor(const std::string& folder, const std::string& base,
-                          const std::string& extension) {
-    return folder + kPathSeparator + base + extension;
+std::optional<std::string> OutputPathFor(const std::string& folder, const std::string& inputPath,
+                                         const std::string& extension) {
+    const std::optional<std::string> base = BaseNameOf(FileNameOf(inputPath));
+    if (!base) return std::nullopt;
+    return folder + kPathSeparator + *base + extension;
 }

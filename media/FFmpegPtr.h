@@ -9,7 +9,7 @@ extern "C" {
 
 #include <memory>
 
-// Owning holders for the FFmpeg objects the engine and the player use: each
+// Owning holders for every FFmpeg object the program and its tests use: each
 // one releases its object with the matching FFmpeg free function, so every
 // early return of a set-up step cleans up without a hand-written path.
 
@@ -31,6 +31,14 @@ struct ResamplerFreer {
 struct AudioFifoFreer {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
+// A byte stream made with avio_alloc_context; its buffer (which FFmpeg may
+// have replaced while reading) goes with it.
+struct IoContextFreer {
+    void operator()(AVIOContext* io) const {
+        if (io != nullptr) av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
 
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatCloser>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
@@ -38,3 +46,4 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFreer>;
+using IoContextPtr = std::unique_ptr<AVIOContext, IoContextFreer>;

@@ -14,8 +14,9 @@ enum ProbeResult : int {
     kProbeVideoDecoderFails = -5,
 };
 
-// One opened input: its container, the last video and the last audio stream,
-// and a decoder for each. Everything is released when the object goes away.
+// One opened input: its container, its last video stream and its default
+// audio stream, and a decoder for each. Everything is released when the
+// object goes away.
 struct InputFile {
     InputFormatPtr format;
     CodecContextPtr videoDecoder;
@@ -23,15 +24,16 @@ struct InputFile {
     int videoStream = -1;
     int audioStream = -1;
     bool audioDecoderOpen = false;
+    // Why opening failed, or why the audio decoder did not open (English,
+    // without the path).
+    std::string error;
 
     AVStream* audio() const { return audioStream >= 0 ? format->streams[audioStream] : nullptr; }
 };
 
-// Opens `path`, reads its stream information, picks the streams (the last one
-// of each type wins) and opens their decoders. A video stream must be
+// Opens `path` (see OpenContainer), picks the streams (the last video stream,
+// the default audio stream) and opens their decoders. A video stream must be
 // decodable; whether the audio decoder opened is left in `audioDecoderOpen`.
-// Only regular files are opened, so a directory, a pipe or a device is
-// rejected at once instead of blocking a reader.
 int OpenMediaFile(const std::string& path, InputFile& input);
 
 // The same, reading through a byte stream the caller owns (it must outlive

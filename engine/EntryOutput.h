@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "EncoderChoice.h"
+
+class AVConvert;
+class SampleConverter;
+
+// The output side of a worker entry, shared by the cut and the join: the
+// encoder for `settings`, the conversion of the entry's opened input to it,
+// the input's tags, a free name claimed from the entry's output path and the
+// header written. On success engine.m_output holds the file and the entry's
+// output path is the name really used. On failure the entry is failed with
+// its reason and nothing is left on disk.
+bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& settings,
+                       SampleConverter& converter);
+
+// Prepares `converter` from the entry's opened input to the existing output;
+// false with the entry failed and its reason stored.
+bool ConvertEntryInto(AVConvert& engine, int index, SampleConverter& converter);
+
+// Why an entry's audio stopped flowing: the conversion's reason when it
+// refused a change of format midway, else the encoder's refusal.
+std::string PumpFailure(const AVConvert& engine, int index, const SampleConverter& converter);

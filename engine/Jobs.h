@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The jobs the engine runs, as values: the window and the command line tool
+// describe a cut or a join here and hand it to AVConvert::Start, which fills
+// the engine's job fields from it in one place. Outputs are always MP3.
+
+// Bit rate, sample rate and channel count of the output.
+struct JobEncoding {
+    int32_t bitRate = 128000;
+    int32_t sampleRate = 44100;
+    int32_t channels = 2;
+};
+
+// One range of one file into <outputFolder>/<input's base name>.mp3.
+struct CutJob {
+    CutJob(std::string inputPath, std::string folder, double start, double end,
+           std::optional<JobEncoding> settings = std::nullopt)
+        : input(std::move(inputPath)),
+          outputFolder(std::move(folder)),
+          startSeconds(start),
+          endSeconds(end),
+          encoding(settings) {}
+
+    std::string input;
+    std::string outputFolder;
+    double startSeconds = 0.0;
+    double endSeconds = 0.0;
+    // Without one, the cut encodes with the bit rate, rate and channels that
+    // the last probe (or the last join) left in the engine, as the cutter
+    // window does.
+    std::optional<JobEncoding> encoding;
+};
+
+// One row of the joiner list; an empty input is a row that is not checked.
+struct JoinRow {
+    std::string input;
+    double startSeconds = 0.0;
+    double endSeconds = 0.0;
+};
+
+// The checked rows joined in order into one file named after the first row
+// that opens: <outputFolder>/<its base name><extension>.
+struct JoinJob {
+    std::vector<JoinRow> rows;
+    std::string outputFolder;
+    std::string extension = ".mp3";
+    JobEncoding encoding;
+};

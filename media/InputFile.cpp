@@ -1,0 +1,90 @@
+#include "InputFile.h"
+
+#include "MediaOpen.h"
+
+namespace {
+
+int ProbeResultOf(OpenStep step) {
+    switch (step) {
+        case OpenStep::Ok:
+            return kProbeOk;
+        case OpenStep::CannotOpen:
+            return kProbeCannotOpen;
+        case OpenStep::NoStreamInfo:
+            return kProbeNoStreamInfo;
+    }
+    return kProbeCannotOpen;
+}
+
+// Picks the streams of an opened container and opens their decoders. On
+// failure whatever it opened is released by its holders when the caller's
+// object is reset.
+int ReadStreams(InputFile& input) {
+    AVFormatContext* raw = input.format.get();
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) input.videoStream = int(i);
+    }
+    input.audioStream = DefaultAudioStream(raw);
+
+    if (input.videoStream >= 0) {
+        std::string error;
+        switch (OpenDecoder(raw->streams[input.videoStream], input.videoDecoder, error)) {
+            case DecoderState::Opened:
+                break;
+            case DecoderState::NoDecoder:
+                input.error = "video: " + error;
+                return kProbeNoVideoDecoder;
+            case DecoderState::OpenFailed:
+                input.error = "video: " + error;
+                return kProbeVideoDecoderFails;
+        }
+    }
+    if (input.audioStream >= 0) {
+        input.audioDecoderOpen = OpenDecoder(raw->streams[input.audioStream], input.audioDecoder,
+                                             input.error) == DecoderState::Opened;
+    }
+    return kProbeOk;
+}
+
+int Finish(int result, InputFile& input) {
+    if (result == kProbeOk) result = ReadStreams(input);
+    if (result != kProbeOk) {
+        std::string error = std::move(input.error);
+        input = InputFile{};
+        input.error = std::move(error);
+    }
+    return result;
+}
+
+}  // namespace
+
+int OpenMediaFile(const std::string& path, InputFile& input) {
+    input = InputFile{};
+    return Finish(ProbeResultOf(OpenContainer(path, input.format, input.error)), input);
+}
+
+int OpenMediaStream(AVIOContext* io, const std::string& nameHint, InputFile& input) {
+    input = InputFile{};
+    return Finish(ProbeResultOf(OpenContainer(io, nameHint, input.format, input.error)), input);
+}
+
+const char* ProbeResultText(int result) {
+    switch (result) {
+        case kProbeOk:
+            return "ok";
+        case kProbeCannotOpen:
+            return "cannot open";
+        case kProbeNoStreamInfo:
+            return "cannot read stream information";
+        case kProbeNoVideoDecoder:
+            return "no decoder for its video stream";
+        case kProbeVideoDecoderFails:
+            return "cannot open the video decoder";
+        default:
+            return "unknown error";
+    }
+}
+
+const char* CodecIdName(int codecId) {
+    return codecId == 0 ? "none" : avcodec_get_name(AVCodecID(codecId));
+}
