@@ -189,6 +189,23 @@ TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {
     EXPECT_EQ(ReadAll(dir.file("song(0).mp3")), "second");
 }
 
+// A file with a main track and a commentary track is cut from its main track,
+// the one the preview plays.
+TEST(CutStreams, TwoTrackFileCutsItsMainTrack) {
+    TempDir dir;
+    const std::string input = dir.file("two.mka");
+    ASSERT_TRUE(testsupport::MakeMainAndCommentary(input, 2.0));
+    AVConvert engine;
+    ASSERT_EQ(Probe(engine, input), 0);
+    EXPECT_EQ(engine.m_audioChannels, 2);
+    RunJob(engine, CutJob{input, dir.path().string(), 0.5, 1.5});
+    ASSERT_EQ(engine.m_fileStatus[0], kStatusCompleted) << engine.m_entryReasons[0];
+    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_NEAR(EstimateFrequency(out, 0.2, 0.6), testsupport::kMainTrackHz, 5.0);
+}
+
 // Every failure marks the entry 2 with a reason naming the file, ends the job
 // and leaves no file behind.
 TEST(CutFailures, EachFailsTheEntryWithItsReasonAndLeavesNoFile) {

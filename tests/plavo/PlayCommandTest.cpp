@@ -1,10 +1,12 @@
 // zorvani-cli play, run as a separate program.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "AudioAnalysis.h"
@@ -91,15 +93,26 @@ TEST(PlayCommandTest, DiskDriverReceivesExactlyTheDecodedAudio) {
 }
 
 TEST(PlayCommandTest, BadInputIsReported) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir.file("pipe.mp3");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string zero = dir.file("zero.mp3");
+    std::filesystem::create_symlink("/dev/zero", zero);
     struct Case {
         std::vector<std::string> args;
         int exitCode;
+        std::string reason;  // empty: any message
     };
+    // A pipe would block a reader and a link to an endless device would never
+    // end: both are refused at once.
     const std::vector<Case> cases = {
-        {{"play"}, 2},
-        {{"play", GetFixtures().text}, 1},
-        {{"play", GetFixtures().mp3 + ".gone"}, 1},
-        {{"play", "\xff.mp3"}, 1},
+        {{"play"}, 2, ""},
+        {{"play", GetFixtures().text}, 1, ""},
+        {{"play", GetFixtures().mp3 + ".gone"}, 1, "No such file or directory"},
+        {{"play", "\xff.mp3"}, 1, ""},
+        {{"play", pipe}, 1, "'" + pipe + "': a named pipe, not a regular file"},
+        {{"play", zero}, 1, "'" + zero + "': a device, not a regular file"},
+        {{"play", GetFixtures().videoOnly}, 1, "no audio stream"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {CliPath()};
@@ -107,7 +120,37 @@ TEST(PlayCommandTest, BadInputIsReported) {
         std::string output;
         EXPECT_EQ(testsupport::RunProgram(argv, &output), c.exitCode) << output;
         EXPECT_FALSE(output.empty());
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
     }
+}
+
+// A colon in a name is no protocol prefix.
+TEST(PlayCommandTest, NameWithAColonPlays) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("take:two.wav");
+    std::filesystem::copy_file(GetFixtures().wav, file);
+    std::string output;
+    EXPECT_EQ(testsupport::RunProgram({CliPath(), "play", file}, &output), 0) << output;
+}
+
+// The preview plays the main track of a file that also holds a commentary,
+// the same track a cut of it holds.
+TEST(PlayCommandTest, TwoTrackFilePlaysItsMainTrack) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("two.mka");
+    ASSERT_TRUE(testsupport::MakeMainAndCommentary(file));
+    std::vector<float> captured;
+    {
+        DiskCapture capture(dir.file("played.raw"));
+        ASSERT_EQ(testsupport::RunProgram({CliPath(), "play", file}), 0);
+        captured = capture.Samples();
+    }
+    testsupport::DecodedAudio played;
+    played.sampleRate = 44100;
+    played.channels = 2;
+    played.samples = WithoutSilentRuns(captured, 2);
+    ASSERT_GT(played.seconds(), 0.5);
+    EXPECT_NEAR(testsupport::EstimateFrequency(played, 0.1, 0.4), testsupport::kMainTrackHz, 5.0);
 }
 
 }  // namespace

@@ -86,6 +86,33 @@ bool MakeTone(const std::string& path, const ToneSpec& spec) {
     return RunFfmpeg(args);
 }
 
+bool MakeMainAndCommentary(const std::string& path, double seconds) {
+    const std::string length = ":sample_rate=44100:duration=" + std::to_string(seconds);
+    return RunFfmpeg({"-f",
+                      "lavfi",
+                      "-i",
+                      "sine=frequency=440" + length,
+                      "-f",
+                      "lavfi",
+                      "-i",
+                      "sine=frequency=880" + length,
+                      "-map",
+                      "0",
+                      "-map",
+                      "1",
+                      "-ac:a:0",
+                      "2",
+                      "-ac:a:1",
+                      "1",
+                      "-c:a",
+                      "pcm_s16le",
+                      "-disposition:a:0",
+                      "default",
+                      "-disposition:a:1",
+                      "comment",
+                      path});
+}
+
 std::string FfprobeValue(const std::string& path, const std::string& entry) {
     std::string output;
     RunProgram({"ffprobe", "-v", "error", "-show_entries", entry, "-of", "default=nw=1:nk=1", path},

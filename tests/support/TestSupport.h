@@ -41,6 +41,12 @@ struct ToneSpec {
 };
 bool MakeTone(const std::string& path, const ToneSpec& spec);
 
+// A Matroska file of `seconds` with two audio tracks: the main one, stereo
+// 440 Hz and marked as the default, then a mono 880 Hz commentary track.
+bool MakeMainAndCommentary(const std::string& path, double seconds = 1.0);
+inline constexpr double kMainTrackHz = 440.0;
+inline constexpr double kCommentaryHz = 880.0;
+
 // `ffprobe -v error -show_entries ENTRY -of default=nw=1:nk=1 PATH`, trimmed;
 // for example FfprobeValue(path, "stream=sample_rate").
 std::string FfprobeValue(const std::string& path, const std::string& entry);
