@@ -8,14 +8,14 @@
 
 #include "AVConvert.h"
 #include "CCheckListCtrl.h"
+#include "ComboText.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "MessageBox.h"
 #include "OutputSettings.h"
 #include "PathRules.h"
 #include "TimeCode.h"
-#include "platform/ComboText.h"
-#include "platform/MessageBox.h"
 
 using namespace kelvaro;
 

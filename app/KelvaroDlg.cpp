@@ -18,16 +18,16 @@
 #include "CCheckListCtrl.h"
 #include "CControlButton.h"
 #include "CHyperLink.h"
+#include "ComboText.h"
+#include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
 #include "KelvaroTemplate.h"
 #include "OutputSettings.h"
 #include "Plavo.h"
 #include "Resources.h"
-#include "platform/ComboText.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ToolTips.h"
-#include "platform/WindowDrag.h"
+#include "ToolTips.h"
+#include "WindowDrag.h"
 
 using namespace kelvaro;
 

@@ -11,7 +11,7 @@
 #include "CAVConvertDlg.h"
 #include "MediaRecord.h"
 #include "RunMonitorHost.h"
-#include "platform/WindowTimers.h"
+#include "WindowTimers.h"
 
 class CBitmapSlider;
 class CCheckListCtrl;

@@ -6,14 +6,14 @@
 #include "AVConvert.h"
 #include "CCheckListCtrl.h"
 #include "CControlButton.h"
+#include "FileChoosers.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "MessageBox.h"
 #include "PathRules.h"
 #include "Resources.h"
 #include "TimeCode.h"
-#include "platform/FileChoosers.h"
-#include "platform/MessageBox.h"
 
 using namespace kelvaro;
 

@@ -6,12 +6,12 @@
 #include <QStandardPaths>
 
 #include "CSettings.h"
+#include "ComboText.h"
+#include "FileChoosers.h"
 #include "KelvaroDlg.h"
+#include "MessageBox.h"
 #include "Resources.h"
-#include "platform/ComboText.h"
-#include "platform/FileChoosers.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "ShellOpen.h"
 
 QString DefaultOutputFolder() {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);

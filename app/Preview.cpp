@@ -13,7 +13,7 @@
 #include "Plavo.h"
 #include "Resources.h"
 #include "TimeCode.h"
-#include "platform/ToolTips.h"
+#include "ToolTips.h"
 
 using namespace kelvaro;
 

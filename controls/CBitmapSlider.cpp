@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "CMemDC.h"
+#include "DialogTemplate.h"
 #include "Resources.h"
 #include "TransparentColour.h"
-#include "platform/DialogTemplate.h"
 
 namespace {
 

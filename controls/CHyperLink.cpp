@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "BrowserLookup.h"
+#include "MessageBox.h"
 #include "Resources.h"
-#include "platform/BrowserLookup.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
+#include "ShellOpen.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "CMemDC.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ShellOpen.h"
+#include "DialogTemplate.h"
+#include "ShellOpen.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "ComboText.h"
+#include "DialogTemplate.h"
 #include "OutputSettings.h"
 #include "PresetCatalogue.h"
 #include "PresetLists.h"
 #include "SettingTexts.h"
 #include "SettingsTemplate.h"
-#include "platform/ComboText.h"
-#include "platform/DialogTemplate.h"
-#include "platform/ToolTips.h"
-#include "platform/WindowDrag.h"
+#include "ToolTips.h"
+#include "WindowDrag.h"
 
 using namespace settings_ids;
 using namespace preset_lists;

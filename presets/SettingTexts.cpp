@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/MessageBox.h"
+#include "MessageBox.h"
 
 namespace {
 

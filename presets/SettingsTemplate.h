@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 // Control ids of the "Setting" dialog (template 167).
 namespace settings_ids {

@@ -12,12 +12,12 @@
 
 #include "AVConvert.h"
 #include "CLabel.h"
+#include "DialogTemplate.h"
+#include "MessageBox.h"
 #include "ProgressDialogTemplate.h"
 #include "Resources.h"
-#include "platform/DialogTemplate.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
-#include "platform/ToolTips.h"
+#include "ShellOpen.h"
+#include "ToolTips.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 // Dialog template 129: the progress dialog, in dialog units.
 namespace progressdlg {

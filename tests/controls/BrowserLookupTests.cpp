@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BrowserLookup.h"
 #include "QStringPrinter.h"
-#include "platform/BrowserLookup.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "CControlButton.h"
 #include "CHyperLink.h"
 #include "CLabel.h"
+#include "DialogUnits.h"
 #include "Resources.h"
-#include "platform/DialogUnits.h"
 
 namespace {
 

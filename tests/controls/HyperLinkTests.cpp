@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BrowserLookup.h"
 #include "CHyperLink.h"
+#include "MessageBox.h"
 #include "QStringPrinter.h"
+#include "ShellOpen.h"
 #include "WidgetEvents.h"
-#include "platform/BrowserLookup.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "CLabel.h"
 #include "QStringPrinter.h"
+#include "ShellOpen.h"
 #include "StaticStyle.h"
 #include "WidgetEvents.h"
-#include "platform/ShellOpen.h"
 
 namespace {
 

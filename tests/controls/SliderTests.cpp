@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "CBitmapSlider.h"
+#include "DialogTemplate.h"
 #include "QtAppEnvironment.h"
 #include "Resources.h"
 #include "WidgetEvents.h"
-#include "platform/DialogTemplate.h"
 
 // This binary's one QApplication.
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

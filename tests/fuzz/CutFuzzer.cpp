@@ -20,10 +20,6 @@ extern "C" {
 
 namespace {
 
-void Trap(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
 // Clip times: mostly short ordinary ranges, sometimes values no window would
 // send but a job can hold.
 double SecondsFrom(uint8_t byte) {
@@ -57,15 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.WaitForWorker();
 
     const uint8_t status = engine.m_fileStatus[0];
-    Trap(status == 1 || status == 2);
-    Trap(engine.m_currentIndex == 1);
+    fuzz::Trap(status == 1 || status == 2);
+    fuzz::Trap(engine.m_currentIndex == 1);
     const int percent = engine.m_percent;
-    Trap(percent >= -1 && percent <= 100);
+    fuzz::Trap(percent >= -1 && percent <= 100);
     // A failed entry always says why.
-    if (status == 2) Trap(!engine.m_entryReasons[0].empty());
+    if (status == 2) fuzz::Trap(!engine.m_entryReasons[0].empty());
     if (status == 1) {
         struct stat info {};
-        Trap(stat(engine.m_outputPaths[0].c_str(), &info) == 0 && S_ISREG(info.st_mode));
+        fuzz::Trap(stat(engine.m_outputPaths[0].c_str(), &info) == 0 && S_ISREG(info.st_mode));
     }
     return 0;
 }

@@ -38,4 +38,9 @@ const std::string& ScratchFolder();
 // Removes every entry of a folder (not the folder itself).
 void EmptyFolder(const std::string& folder);
 
+// A broken promise of the code under test is a finding: the fuzzer stops here.
+inline void Trap(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
 }  // namespace fuzz

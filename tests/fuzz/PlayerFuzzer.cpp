@@ -34,10 +34,6 @@ double SecondsFrom(uint8_t byte) {
     return byte * 0.05;
 }
 
-void Trap(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -56,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Plavo_GetMideaType(&kind, &channels);
         double duration = -1;
         Plavo_GetDuration(&duration);
-        Trap(std::isfinite(duration) && duration >= 0);
+        fuzz::Trap(std::isfinite(duration) && duration >= 0);
 
         Plavo_Start();
         std::this_thread::sleep_for(std::chrono::milliseconds(input.trailer(0) % 4));
@@ -70,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double seconds = -1;
         Plavo_GetPos(&fraction);
         Plavo_GetCurrentPosition(&seconds);
-        Trap(fraction >= 0.0f && fraction <= 1.0f);
+        fuzz::Trap(fraction >= 0.0f && fraction <= 1.0f);
         // A file that does not tell its duration reports 0 and plays on past it.
-        Trap(seconds >= 0.0 && (duration == 0.0 || seconds <= duration + 0.001));
+        fuzz::Trap(seconds >= 0.0 && (duration == 0.0 || seconds <= duration + 0.001));
         Plavo_Stop();
     }
     Plavo_Close();

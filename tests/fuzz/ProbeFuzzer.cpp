@@ -21,10 +21,6 @@ extern "C" {
 
 namespace {
 
-void Trap(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
 // The input's bytes as a byte stream. `reportedSize` is what a size query
 // answers: the real size, nothing (unknown), or a wrong one.
 struct MemoryStream {
@@ -88,7 +84,7 @@ void OpenFromMemory(const uint8_t* data, size_t size, uint8_t seekChoice, uint8_
     {
         ::InputFile input;
         const int result = OpenMediaStream(io.get(), nameHint, input);
-        Trap(result == 0 || result == -1 || result == -2 || result == -4 || result == -5);
+        fuzz::Trap(result == 0 || result == -1 || result == -2 || result == -4 || result == -5);
     }
 }
 
@@ -106,14 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AVConvert engine;
     engine.m_probePath = input.path();
     const int probe = engine.ProbeFile();
-    Trap(probe == 0 || probe == -1 || probe == -2 || probe == -4 || probe == -5);
+    fuzz::Trap(probe == 0 || probe == -1 || probe == -2 || probe == -4 || probe == -5);
     if (probe == 0) {
-        Trap(engine.m_defaultStartUs == 0);
-        Trap(engine.m_defaultEndUs == engine.m_durationUs);
+        fuzz::Trap(engine.m_defaultStartUs == 0);
+        fuzz::Trap(engine.m_defaultEndUs == engine.m_durationUs);
         // A file the list accepts (its duration is known) must come with
         // audio facts it can show. The facts of a rejected file are not used.
         if (engine.m_defaultEndUs >= 0)
-            Trap(engine.m_audioChannels >= 0 && engine.m_audioSampleRate >= 0);
+            fuzz::Trap(engine.m_audioChannels >= 0 && engine.m_audioSampleRate >= 0);
     }
 
     // What a worker entry accepts (an input it can decode audio from) must
@@ -122,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::InputFile opened;
         if (OpenMediaFile(input.path(), opened) == 0 && opened.audioStream >= 0 &&
             opened.audioDecoderOpen)
-            Trap(probe == 0);
+            fuzz::Trap(probe == 0);
         // A failure always says why.
-        if (!opened.format) Trap(!opened.error.empty());
+        if (!opened.format) fuzz::Trap(!opened.error.empty());
     }
 
     OpenFromMemory(data, input.bodySize(), input.trailer(0), input.trailer(1), input.path());

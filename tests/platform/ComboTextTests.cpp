@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
+#include "ComboText.h"
 #include "QStringPrinter.h"
-#include "platform/ComboText.h"
 
 using namespace platform;
 

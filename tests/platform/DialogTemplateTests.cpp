@@ -11,9 +11,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "QtAppEnvironment.h"
-#include "platform/DialogTemplate.h"
-#include "platform/DialogUnits.h"
 
 // This binary's one QApplication.
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

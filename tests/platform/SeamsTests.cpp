@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QLabel>
 
+#include "DialogTemplate.h"
+#include "FileChoosers.h"
+#include "MessageBox.h"
 #include "QStringPrinter.h"
-#include "platform/DialogTemplate.h"
-#include "platform/FileChoosers.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
-#include "platform/ToolTips.h"
+#include "ShellOpen.h"
+#include "ToolTips.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EventLoopWait.h"
-#include "platform/WindowTimers.h"
+#include "WindowTimers.h"
 
 using namespace platform;
 

@@ -7,13 +7,13 @@
 #include <QTimer>
 
 #include "CSettings.h"
+#include "DialogTemplate.h"
+#include "MessageBox.h"
 #include "OutputSettings.h"
 #include "QStringPrinter.h"
 #include "QtAppEnvironment.h"
 #include "SettingsTemplate.h"
-#include "platform/DialogTemplate.h"
-#include "platform/MessageBox.h"
-#include "platform/WindowDrag.h"
+#include "WindowDrag.h"
 
 // This binary's one QApplication.
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

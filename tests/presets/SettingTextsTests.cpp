@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <climits>
 
+#include "MessageBox.h"
 #include "OutputSettings.h"
 #include "SettingTexts.h"
-#include "platform/MessageBox.h"
 
 TEST(ParseRateText, KilobitsHertzAndTextsWithoutANumber) {
     struct Case {

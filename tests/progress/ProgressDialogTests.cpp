@@ -12,14 +12,14 @@
 #include "AudioAnalysis.h"
 #include "CAVConvertDlg.h"
 #include "CLabel.h"
+#include "DialogTemplate.h"
 #include "FakeRunMonitorHost.h"
+#include "MessageBox.h"
 #include "ProgressDialogTemplate.h"
 #include "QtAppEnvironment.h"
 #include "Resources.h"
+#include "ShellOpen.h"
 #include "TestSupport.h"
-#include "platform/DialogTemplate.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
 
 namespace {
 

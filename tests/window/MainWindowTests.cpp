@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "CCheckListCtrl.h"
+#include "DialogTemplate.h"
 #include "KelvaroIds.h"
 #include "OutputSettings.h"
+#include "WindowDrag.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
-#include "platform/WindowDrag.h"
 
 using namespace kelvaro;
 

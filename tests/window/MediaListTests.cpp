@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "CCheckListCtrl.h"
+#include "DialogTemplate.h"
 #include "KelvaroIds.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
 
 using namespace kelvaro;
 

@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 
 #include "AVConvert.h"
+#include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
 #include "Resources.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
 
 using namespace kelvaro;
 

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 
 #include "CBitmapSlider.h"
+#include "DialogTemplate.h"
 #include "KelvaroIds.h"
 #include "Plavo.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
 
 using namespace kelvaro;
 

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "DialogTemplate.h"
 #include "QtAppEnvironment.h"
-#include "platform/DialogTemplate.h"
 
 // This binary's one QApplication.
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "EventLoopWait.h"
+#include "FileChoosers.h"
 #include "KelvaroDlg.h"
+#include "MessageBox.h"
 #include "QStringPrinter.h"
+#include "ShellOpen.h"
 #include "TestSupport.h"
-#include "platform/FileChoosers.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
 
 // This binary's one QApplication is created by the global environment that
 // WindowTestSupport.cpp registers; test files of the binary only include this

@@ -24,19 +24,19 @@
 #include "CCheckListCtrl.h"
 #include "CLabel.h"
 #include "CSettings.h"
+#include "DialogTemplate.h"
+#include "FileChoosers.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "MessageBox.h"
 #include "OutputSettings.h"
 #include "ProgressDialogTemplate.h"
 #include "Resources.h"
+#include "ShellOpen.h"
 #include "TestSupport.h"
 #include "TimeCode.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
-#include "platform/FileChoosers.h"
-#include "platform/MessageBox.h"
-#include "platform/ShellOpen.h"
 
 namespace {
 
