@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,6 +15,9 @@
 #include "DialogTemplate.h"
 #include "Resources.h"
 #include "TransparentColour.h"
+#include "Waveform.h"
+#include "WaveformPicture.h"
+#include "DialogTemplate.h"
 
 namespace {
 
@@ -36,6 +41,14 @@ CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
     // background would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+
+    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &CBitmapSlider::OnScrolled);
+
+    m_waveformTimer.setInterval(50);
+    connect(&m_waveformTimer, &QTimer::timeout, this, &CBitmapSlider::OnWaveformTick);
 }
 
 CBitmapSlider::~CBitmapSlider() = default;
@@ -90,6 +103,7 @@ bool CBitmapSlider::LoadThumbBitmaps(int thumbId, int pressedId) {
 void CBitmapSlider::SetRange(int min, int max) {
     m_min = min;
     m_max = max;
+    SetView({});
 }
 
 int CBitmapSlider::Clamp(int value) const {
@@ -134,7 +148,8 @@ void CBitmapSlider::SetMarkerMode(int mode) {
 }
 
 SliderScale CBitmapSlider::Scale() const {
-    return SliderScale{m_min, m_max, m_width, m_thumbWidth, m_marginLeft, m_marginRight};
+    return SliderScale{m_min,        m_max,         m_width,      m_thumbWidth,
+                       m_marginLeft, m_marginRight, m_view.start, m_view.span};
 }
 
 int CBitmapSlider::PosToPixel(int value) const {
@@ -169,39 +184,49 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
     CMemDC memDC(target, m_clientRect.isEmpty() ? rect() : m_clientRect);
     QPainter& p = memDC.painter();
 
-    if (m_channelLoaded) {
-        const int width = m_width;
+    const bool waveform = ShowsWaveform();
+    if (waveform) {
+        RefreshWaveformPictures();
+    }
+    if (waveform || m_channelLoaded) {
+        const QPixmap& normal = waveform ? m_waveNormal : m_channelNormal;
+        const QPixmap& selected = waveform ? m_waveSelected : m_channelSelected;
+        const int width = waveform ? m_waveNormal.width() : m_width;
+        const int height = waveform ? m_waveNormal.height() : m_height;
         auto strip = [&](const QPixmap& source, int from, int to) {
+            // Zoomed, a marker may lie beyond either edge.
+            from = std::max(from, 0);
+            to = std::min(to, width);
             // A reversed range (end marker before the start marker) draws nothing.
             if (to > from) {
-                p.drawPixmap(QRect(from, 0, to - from, m_height), source,
-                             QRect(from, 0, to - from, m_height));
+                p.drawPixmap(QRect(from, 0, to - from, height), source,
+                             QRect(from, 0, to - from, height));
             }
         };
         const int a = PosToPixel(m_startMarker);
         const int b = PosToPixel(m_endMarker);
         switch (m_markerMode) {
             case 0:
-                strip(m_channelSelected, 0, width);
+                strip(selected, 0, width);
                 break;
             case 1:
                 if (m_startMarker == 0) {
-                    strip(m_channelSelected, 0, width);
+                    strip(selected, 0, width);
                 } else {
-                    strip(m_channelNormal, 0, a);
-                    strip(m_channelSelected, a, width);
+                    strip(normal, 0, a);
+                    strip(selected, a, width);
                 }
                 break;
             case 2: {
                 const int from = m_startMarker == 0 ? 0 : a;
                 if (m_startMarker != 0) {
-                    strip(m_channelNormal, 0, a);
+                    strip(normal, 0, a);
                 }
                 if (m_endMarker == m_max) {
-                    strip(m_channelSelected, from, width);
+                    strip(selected, from, width);
                 } else {
-                    strip(m_channelNormal, b, width);
-                    strip(m_channelSelected, from, b);
+                    strip(normal, b, width);
+                    strip(selected, from, b);
                 }
                 break;
             }
@@ -318,4 +343,139 @@ void CBitmapSlider::focusOutEvent(QFocusEvent* event) {
     m_hasFocus = false;
     update();
     QWidget::focusOutEvent(event);
+}
+
+void CBitmapSlider::SetWaveform(std::shared_ptr<const Waveform> waveform, double durationSeconds) {
+    m_waveform = std::move(waveform);
+    m_duration = durationSeconds > 0.0 ? durationSeconds : 0.0;
+    m_waveKey = {};
+    SetView({});
+    if (m_waveform && !m_waveform->finished()) {
+        m_waveformTimer.start();
+    } else {
+        m_waveformTimer.stop();
+    }
+    update();
+}
+
+bool CBitmapSlider::ShowsWaveform() const {
+    return m_waveform && m_waveform->state() != WaveformState::Failed;
+}
+
+double CBitmapSlider::DurationSeconds() const {
+    if (m_duration > 0.0) return m_duration;
+    return m_waveform ? m_waveform->durationSeconds() : 0.0;
+}
+
+void CBitmapSlider::OnWaveformTick() {
+    if (!m_waveform) {
+        m_waveformTimer.stop();
+        return;
+    }
+    if (m_waveform->finished()) m_waveformTimer.stop();
+    if (m_waveform->readyFrames() != m_waveKey.ready || !m_waveformTimer.isActive()) update();
+}
+
+void CBitmapSlider::RefreshWaveformPictures() {
+    const SliderScale scale = Scale();
+    const WaveKey key{scale.start(), scale.span(), m_waveform->readyFrames(), DurationSeconds(),
+                      size()};
+    if (key == m_waveKey && !m_waveNormal.isNull()) return;
+    m_waveKey = key;
+
+    // Column x shows the values [SliderColumnValue(x), SliderColumnValue(x + 1)),
+    // the same columns the thumb is drawn on; values become frames through
+    // the share of the range they stand for.
+    const int columns = width();
+    const double frames = key.duration * m_waveform->sampleRate();
+    const double whole = static_cast<double>(m_max) - m_min;
+    std::vector<ColumnPeak> peaks(std::max(columns, 0));
+    if (frames > 0.0 && whole > 0.0) {
+        auto frameOf = [&](double value) { return (value - m_min) / whole * frames; };
+        const double first = frameOf(SliderColumnValue(scale, 0));
+        const double perColumn = frameOf(SliderColumnValue(scale, 1)) - first;
+        if (perColumn > 0.0) peaks = m_waveform->Columns(first, perColumn, columns);
+    }
+    m_waveNormal =
+        QPixmap::fromImage(DrawWaveformPicture(peaks, height(), NormalWaveformColours()));
+    m_waveSelected =
+        QPixmap::fromImage(DrawWaveformPicture(peaks, height(), SelectedWaveformColours()));
+}
+
+double CBitmapSlider::MinimumViewSpan() const {
+    const double whole = static_cast<double>(m_max) - m_min;
+    const double duration = DurationSeconds();
+    const int travel = Scale().travel();
+    if (duration <= 0.0 || travel <= 0) return whole;
+    const double seconds = kFinestSecondsPer100Pixels / 100.0 * travel;
+    return std::min(whole, seconds / duration * whole);
+}
+
+void CBitmapSlider::ZoomAt(int x, double factor) {
+    SetView(SliderZoom(Scale(), x, factor, MinimumViewSpan()));
+}
+
+void CBitmapSlider::ZoomToFit() {
+    SetView({});
+}
+
+void CBitmapSlider::SetView(SliderView view) {
+    if (view.start == m_view.start && view.span == m_view.span) return;
+    m_view = view;
+    SyncScrollBar();
+    update();
+}
+
+// One scroll bar step is one pixel at the current zoom.
+void CBitmapSlider::SyncScrollBar() {
+    const int travel = Scale().travel();
+    const bool zoomed = IsZoomed() && travel > 0;
+    m_scrollBar->setVisible(zoomed);
+    if (!zoomed) return;
+    const double unitsPerValue = travel / m_view.span;
+    const double whole = static_cast<double>(m_max) - m_min;
+    const QSignalBlocker blocker(m_scrollBar);
+    m_scrollBar->setRange(
+        0, static_cast<int>(std::lround(std::min((whole - m_view.span) * unitsPerValue, 1e9))));
+    m_scrollBar->setPageStep(travel);
+    m_scrollBar->setSingleStep(std::max(1, travel / 20));
+    m_scrollBar->setValue(static_cast<int>(std::lround((m_view.start - m_min) * unitsPerValue)));
+    PlaceScrollBar();
+}
+
+void CBitmapSlider::OnScrolled(int value) {
+    const int travel = Scale().travel();
+    if (!IsZoomed() || travel <= 0) return;
+    m_view = SliderPan(Scale(), m_view, m_min + value * (m_view.span / travel));
+    update();
+}
+
+void CBitmapSlider::PlaceScrollBar() {
+    const int height = m_scrollBar->sizeHint().height();
+    m_scrollBar->setGeometry(0, this->height() - height, width(), height);
+}
+
+void CBitmapSlider::resizeEvent(QResizeEvent* event) {
+    PlaceScrollBar();
+    QWidget::resizeEvent(event);
+}
+
+void CBitmapSlider::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    // One notch (120) zooms by a fifth; wheel up zooms in.
+    const double factor = std::pow(0.8, event->angleDelta().y() / 120.0);
+    SetView(SliderZoom(Scale(), event->position().x(), factor, MinimumViewSpan()));
+    event->accept();
+}
+
+void CBitmapSlider::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    ZoomToFit();
+    event->accept();
 }

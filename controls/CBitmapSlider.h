@@ -3,16 +3,26 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 
 #include "SliderScale.h"
+
+class QScrollBar;
+class Waveform;
 
 // Message numbers of the two notifications, kept for owners that dispatch on them.
 constexpr int WM_SLIDER_MOVING = 0x28D1;
 constexpr int WM_SLIDER_MOVED = 0x28D2;
 
 // Horizontal position bar drawn from pictures: a waveform "channel" (one
-// picture outside the selection, another inside it) and a thin thumb.
+// picture outside the selection, another inside it) and a thin thumb. Once
+// the owner gives it a file's waveform, the channel pictures are drawn from
+// that instead (growing while the analysis runs), and the view can zoom:
+// Ctrl+wheel around the pointer, a scroll bar along the bottom edge to pan
+// (shown while zoomed), a double-click to fit the whole range again.
 //
 // Notifications: SliderMoving (while a press or drag moves the thumb) and
 // SliderMoved (on every left-button release and after every handled key) carry
@@ -66,6 +76,25 @@ public:
     bool IsDragging() const { return m_dragging; }
     QSize sizeHint() const override;
 
+    // Draws `waveform` as the channel; `durationSeconds` is the length the
+    // range stands for (0: the waveform's own). Null goes back to the
+    // pictures. Either way the view fits the whole range again.
+    void SetWaveform(std::shared_ptr<const Waveform> waveform, double durationSeconds = 0.0);
+    const std::shared_ptr<const Waveform>& GetWaveform() const { return m_waveform; }
+
+    // Zooms by `factor` (below 1 zooms in) keeping the value under pixel x
+    // in place; no closer than kFinestSecondsPer100Pixels and only while the
+    // duration is known.
+    void ZoomAt(int x, double factor);
+    void ZoomToFit();
+    bool IsZoomed() const { return m_view.span > 0.0; }
+    SliderView View() const { return m_view; }
+    // The narrowest view, in slider units.
+    double MinimumViewSpan() const;
+    QScrollBar* ScrollBar() const { return m_scrollBar; }
+
+    static constexpr double kFinestSecondsPer100Pixels = 0.026;
+
 signals:
     void SliderMoving(int controlId, int pos);
     void SliderMoved(int controlId, int pos);
@@ -78,8 +107,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    double DurationSeconds() const;
+    void SetView(SliderView view);
+    void PlaceScrollBar();
+    void SyncScrollBar();
+    void OnScrolled(int value);
+    void OnWaveformTick();
+    // Redraws the two waveform pictures when the view, the size or the
+    // analysed part changed; reads peaks only, never decodes.
+    void RefreshWaveformPictures();
+    bool ShowsWaveform() const;
     int Clamp(int value) const;
     void DragTo(int x);
     void PostMoving();
@@ -115,6 +157,24 @@ private:
     // is one draw call per picture.
     QPixmap m_thumb;
     QPixmap m_pressedThumb;
+
+    std::shared_ptr<const Waveform> m_waveform;
+    double m_duration = 0.0;
+    SliderView m_view;
+    QScrollBar* m_scrollBar = nullptr;
+    // Polls the analysis while it runs, so the picture grows left to right.
+    QTimer m_waveformTimer;
+    QPixmap m_waveNormal;
+    QPixmap m_waveSelected;
+    // What the waveform pictures were drawn for.
+    struct WaveKey {
+        double start = -1.0;
+        double span = -1.0;
+        int64_t ready = -1;
+        double duration = -1.0;
+        QSize size;
+        bool operator==(const WaveKey&) const = default;
+    } m_waveKey;
 };
 
 // The thumb picture with every pixel of the top-left pixel's colour made

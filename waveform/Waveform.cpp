@@ -141,9 +141,10 @@ std::vector<ColumnPeak> Waveform::Columns(double firstFrame, double framesPerCol
     const int64_t ready = m_readyFrames.load(std::memory_order_acquire);
     if (ready <= 0) return result;
 
-    // The coarsest level whose blocks are no wider than a column.
+    // The coarsest level whose blocks are no wider than a quarter column, so a
+    // block straddling a column's edge smears it by a quarter column at most.
     int level = 0;
-    while (level + 1 < kLevels && BlockFrames(level + 1) <= framesPerColumn) ++level;
+    while (level + 1 < kLevels && BlockFrames(level + 1) * kFanOut <= framesPerColumn) ++level;
 
     for (int c = 0; c < columns; ++c) {
         const double a = firstFrame + c * framesPerColumn;

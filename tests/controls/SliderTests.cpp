@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <climits>
 #include <memory>
 
@@ -9,6 +11,8 @@
 #include "DialogTemplate.h"
 #include "QtAppEnvironment.h"
 #include "Resources.h"
+#include "Waveform.h"
+#include "WaveformPicture.h"
 #include "WidgetEvents.h"
 
 // This binary's one QApplication.
@@ -33,6 +37,18 @@ std::unique_ptr<CBitmapSlider> ProgramSlider() {
     slider->SetRange(0, 1000);
     slider->SetPos(0);
     return slider;
+}
+
+// Which channel picture a column of the grabbed slider shows: 'N' normal,
+// 'S' selected, '?' neither (the background).
+char ColumnSource(const QImage& shot, int x) {
+    static const QImage normal = LoadBitmapImage(306).convertToFormat(QImage::Format_RGB32);
+    static const QImage selected = LoadBitmapImage(307).convertToFormat(QImage::Format_RGB32);
+    const int y = 40;
+    const QRgb pixel = shot.pixel(x, y);
+    if (pixel == normal.pixel(x, y)) return 'N';
+    if (pixel == selected.pixel(x, y)) return 'S';
+    return '?';
 }
 
 struct MappingCase {
@@ -72,6 +88,208 @@ TEST(SliderScale, ValueAndPixelMapBothWays) {
     // Extreme ranges saturate instead of overflowing.
     EXPECT_EQ(SliderPosToPixel({INT_MIN, INT_MAX, 520, 3, 0, 2}, INT_MAX), 516);
     EXPECT_EQ(SliderPixelToPos({0, INT_MAX, 520, 3, 0, 2}, INT_MAX), INT_MAX);
+}
+
+struct ZoomMappingCase {
+    double viewStart;
+    double viewSpan;
+    int min, max;
+    int value;
+    int pixel;         // SliderPosToPixel(value)
+    int pixelToValue;  // SliderPixelToPos(pixel)
+};
+
+// Zoomed, the travel shows [viewStart, viewStart + viewSpan) with the same
+// rounding as the whole range; values outside the view fall outside the travel.
+TEST(SliderScale, ZoomedViewsMapValuesAndPixels) {
+    const ZoomMappingCase cases[] = {
+        {0, 0, 0, 1000, 500, 258, 499},                 // not zoomed: unchanged
+        {250, 100, 0, 1000, 250, 1, 250},               // left edge of the view
+        {250, 100, 0, 1000, 350, 516, 350},             // right edge
+        {250, 100, 0, 1000, 300, 258, 299},             // middle
+        {250, 100, 0, 1000, 249, -4, 249},              // just before the view
+        {250, 100, 0, 1000, 0, -1286, 0},               // far before: saturates nowhere
+        {300000, 135, 0, 600000, 300000, 1, 300000},    // 26 ms over the travel, in ms
+        {300000, 135, 0, 600000, 300067, 256, 300066},  // inside that view
+        {300000, 135, 0, 600000, 300135, 516, 300135},  // its right edge
+        {300000, 135, 0, 600000, 299999, -2, 299998},   // one unit before
+    };
+    for (const ZoomMappingCase& c : cases) {
+        const SliderScale scale{c.min, c.max, 520, 3, 0, 2, c.viewStart, c.viewSpan};
+        EXPECT_EQ(SliderPosToPixel(scale, c.value), c.pixel)
+            << "view " << c.viewStart << "+" << c.viewSpan << ", value " << c.value;
+        if (c.pixel >= 0) {
+            EXPECT_EQ(SliderPixelToPos(scale, c.pixel), c.pixelToValue)
+                << "view " << c.viewStart << "+" << c.viewSpan << ", pixel " << c.pixel;
+        }
+    }
+}
+
+TEST(SliderScale, ZoomKeepsTheValueUnderThePointer) {
+    const SliderScale whole{0, 1000, 520, 3, 0, 2};
+    for (const double x : {1.0, 100.0, 258.0, 400.0, 516.0}) {
+        SliderScale scale = whole;
+        // Zoom in three times at the same pixel, then check the column still shows its value.
+        for (int step = 0; step < 3; ++step) {
+            const double before = SliderColumnValue(scale, x);
+            const SliderView view = SliderZoom(scale, x, 0.5, 1.0);
+            scale.viewStart = view.start;
+            scale.viewSpan = view.span;
+            EXPECT_NEAR(SliderColumnValue(scale, x), before, 1e-9) << "x " << x;
+            EXPECT_GE(scale.viewStart, 0.0);
+            EXPECT_LE(scale.viewStart + scale.viewSpan, 1000.0 + 1e-9);
+        }
+        EXPECT_DOUBLE_EQ(scale.viewSpan, 125.0);
+    }
+    // The narrowest span holds; zooming out past the whole range fits it again.
+    EXPECT_DOUBLE_EQ(SliderZoom(whole, 258, 1e-9, 0.25).span, 0.25);
+    const SliderView out = SliderZoom({0, 1000, 520, 3, 0, 2, 100, 500}, 258, 4.0, 1.0);
+    EXPECT_EQ(out.span, 0.0);
+    // Panning stays inside the range.
+    EXPECT_DOUBLE_EQ(SliderPan(whole, {0, 100}, -50).start, 0.0);
+    EXPECT_DOUBLE_EQ(SliderPan(whole, {0, 100}, 990).start, 900.0);
+}
+
+// A waveform of three seconds at 44.1 kHz: a loud second (+-100/127, RMS
+// 70/127), a silent second, a loud second.
+std::shared_ptr<Waveform> LoudSilentLoud(bool complete = true) {
+    auto waveform = std::make_shared<Waveform>();
+    const int blocksPerSecond = 44100 / Waveform::BaseBlockFor(44100);
+    waveform->Start(44100, 3 * 44100);
+    const std::vector<WavePeak> loud(blocksPerSecond, WavePeak{-100, 100, 70});
+    const std::vector<WavePeak> silent(blocksPerSecond, WavePeak{0, 0, 0});
+    waveform->Append(loud);
+    if (!complete) return waveform;
+    waveform->Append(silent);
+    waveform->Append(loud);
+    const WavePeak last{-100, 100, 70};
+    waveform->Finish(&last, 3 * 44100);
+    return waveform;
+}
+
+// What a column of the grabbed slider shows: 'L' loud (waveform above and
+// below the middle row), 'F' a flat line (only the middle row drawn), 'B'
+// background only; lower case inside the selection.
+char ColumnWave(const QImage& shot, int x) {
+    const WaveformColours normal = NormalWaveformColours();
+    const WaveformColours selected = SelectedWaveformColours();
+    const int middle = shot.height() / 2;
+    const QRgb background = shot.pixel(x, 1);  // above any peak
+    const bool inSelection = background == selected.background.rgb();
+    if (!inSelection && background != normal.background.rgb()) return '?';
+    const WaveformColours& colours = inSelection ? selected : normal;
+    auto drawn = [&](int y) { return shot.pixel(x, y) != colours.background.rgb(); };
+    char kind = 'B';
+    if (drawn(middle - 40) && drawn(middle + 40)) {
+        kind = 'L';
+    } else if (drawn(middle) && !drawn(middle - 1) && !drawn(middle + 1)) {
+        kind = 'F';
+    }
+    return inSelection ? static_cast<char>(kind + ('a' - 'A')) : kind;
+}
+
+struct WaveColumnCase {
+    const char* name;
+    std::vector<std::pair<int, char>> columns;
+};
+
+TEST(BitmapSlider, DrawsTheWaveformWithTheGapAndTheSelection) {
+    auto slider = ProgramSlider();
+    slider->SetWaveform(LoudSilentLoud(), 3.0);
+    slider->SetPos(1000);         // thumb on 515..517, away from the columns looked at
+    slider->SetStartMarker(500);  // column 258
+    slider->SetMarkerMode(1);
+    // The thirds end at columns 1 + 515 / 3 = 172.7 and 1 + 2 * 515 / 3 = 344.3.
+    const WaveColumnCase whole = {"whole file",
+                                  {{3, 'L'},
+                                   {100, 'L'},
+                                   {171, 'L'},
+                                   {174, 'F'},
+                                   {257, 'F'},
+                                   {258, 'f'},
+                                   {343, 'f'},
+                                   {345, 'l'},
+                                   {510, 'l'}}};
+    // Zoomed four times around the start of the gap: the boundary stays on its
+    // column and the silence now runs to the right edge.
+    const WaveColumnCase zoomed = {
+        "zoomed at the gap",
+        {{3, 'L'}, {171, 'L'}, {174, 'F'}, {300, 'F'}, {513, 'F'}, {515, 'f'}, {519, 'f'}}};
+    for (const WaveColumnCase* c : {&whole, &zoomed}) {
+        if (c == &zoomed) slider->ZoomAt(173, 0.25);
+        const QImage shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const auto& [x, kind] : c->columns) {
+            EXPECT_EQ(ColumnWave(shot, x), kind) << c->name << ", column " << x;
+        }
+    }
+}
+
+TEST(BitmapSlider, ShowsOnlyWhatIsAnalysedSoFar) {
+    auto slider = ProgramSlider();
+    auto waveform = LoudSilentLoud(false);  // the first second only
+    slider->SetWaveform(waveform, 3.0);
+    slider->SetPos(1000);
+    QImage shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ColumnWave(shot, 100), 'l');
+    EXPECT_EQ(ColumnWave(shot, 250), 'b') << "not analysed: no flat line either";
+
+    waveform->Append(std::vector<WavePeak>(44100 / 16, WavePeak{0, 0, 0}));
+    shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ColumnWave(shot, 250), 'f');
+    EXPECT_EQ(ColumnWave(shot, 400), 'b');
+
+    // A failed analysis leaves the channel pictures.
+    auto failed = std::make_shared<Waveform>();
+    failed->Fail("x.wav: no audio stream");
+    slider->SetWaveform(failed);
+    shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ColumnSource(shot, 100), 'S');
+}
+
+TEST(BitmapSlider, CtrlWheelZoomsTheScrollBarPansDoubleClickFits) {
+    auto slider = ProgramSlider();
+    auto wheel = [&](int x, int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(x, 50), slider->mapToGlobal(QPointF(x, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider.get(), &event);
+    };
+    // Without a known duration there is nothing to zoom into.
+    wheel(258, 120, Qt::ControlModifier);
+    EXPECT_FALSE(slider->IsZoomed());
+
+    slider->SetWaveform(LoudSilentLoud(), 3.0);
+    wheel(258, 120, Qt::NoModifier);
+    EXPECT_FALSE(slider->IsZoomed()) << "a plain wheel does not zoom";
+    wheel(258, 120, Qt::ControlModifier);
+    ASSERT_TRUE(slider->IsZoomed());
+    EXPECT_NEAR(slider->View().span, 800.0, 1e-9);
+    EXPECT_TRUE(slider->ScrollBar()->isVisibleTo(slider.get()));
+
+    // As far in as it goes: 26 ms per 100 pixels of travel.
+    for (int i = 0; i < 100; ++i) wheel(258, 120, Qt::ControlModifier);
+    const double secondsPer100Pixels = slider->View().span / 1000.0 * 3.0 / 515 * 100;
+    EXPECT_NEAR(secondsPer100Pixels, 0.026, 1e-9);
+
+    // The scroll bar moves the view; one step is one pixel.
+    const double start = slider->View().start;
+    slider->ScrollBar()->setValue(slider->ScrollBar()->value() + 515);
+    EXPECT_NEAR(slider->View().start, start + slider->View().span, slider->View().span / 515);
+
+    // A click picks the value whose columns hold the pointer (here one
+    // value spans several columns).
+    SendMouse(slider.get(), QEvent::MouseButtonPress, {258, 50});
+    SendMouse(slider.get(), QEvent::MouseButtonRelease, {258, 50});
+    const int pos = slider->GetPos();
+    EXPECT_EQ(pos, slider->PixelToPos(258));
+    EXPECT_LE(slider->PosToPixel(pos), 258);
+    EXPECT_GT(slider->PosToPixel(pos + 1), 258);
+
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(100, 50),
+                            slider->mapToGlobal(QPointF(100, 50)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(slider.get(), &doubleClick);
+    EXPECT_FALSE(slider->IsZoomed());
+    EXPECT_FALSE(slider->ScrollBar()->isVisibleTo(slider.get()));
 }
 
 TEST(BitmapSlider, LoadingSizesTheControlToTheChannel) {
@@ -207,18 +425,6 @@ TEST(BitmapSlider, KeysMoveAndAlwaysPostMoved) {
     QApplication::sendEvent(slider.get(), &other);
     RunPostedCalls();
     EXPECT_EQ(moved.count(), 0);
-}
-
-// Which channel picture a column of the grabbed slider shows: 'N' normal,
-// 'S' selected, '?' neither (the background).
-char ColumnSource(const QImage& shot, int x) {
-    static const QImage normal = LoadBitmapImage(306).convertToFormat(QImage::Format_RGB32);
-    static const QImage selected = LoadBitmapImage(307).convertToFormat(QImage::Format_RGB32);
-    const int y = 40;
-    const QRgb pixel = shot.pixel(x, y);
-    if (pixel == normal.pixel(x, y)) return 'N';
-    if (pixel == selected.pixel(x, y)) return 'S';
-    return '?';
 }
 
 struct StripCase {
