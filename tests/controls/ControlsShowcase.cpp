@@ -1,8 +1,10 @@
 // Puts every custom control in one window on the main window's background, the
 // way the program arranges them. With a file name it saves a picture of the
-// window and exits; without, it stays open.
+// window and exits; without, it stays open. With an audio file the slider
+// shows its waveform (the picture is taken once it is complete), zoomed in
+// by ZOOM (e.g. 8) around the thumb when given.
 //
-//   controls_showcase [picture.png]
+//   controls_showcase [picture.png [audio-file [ZOOM]]]
 
 #include <QApplication>
 #include <QPalette>
@@ -15,6 +17,8 @@
 #include "CLabel.h"
 #include "DialogUnits.h"
 #include "Resources.h"
+#include "WaveformCache.h"
+#include "DialogUnits.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ QRect Units(int x, int y, int w, int h) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    WaveformCache waveforms;
     QWidget window;
     window.setWindowTitle("Zorvani controls");
     window.setWindowIcon(LoadIconResource(res::kIconWindow));
@@ -64,6 +69,9 @@ int main(int argc, char** argv) {
     slider->SetEndMarker(640);
     slider->SetMarkerMode(2);
     slider->SetPos(430);
+    if (argc > 2) {
+        slider->SetWaveform(waveforms.Request(argv[2]));
+    }
 
     Button(&window, 178, Units(304, 23, 63, 31));
     Button(&window, 188, Units(306, 51, 61, 29));
@@ -111,10 +119,17 @@ int main(int argc, char** argv) {
     window.show();
     if (argc > 1) {
         const QString path = QString::fromLocal8Bit(argv[1]);
-        QTimer::singleShot(300, &window, [&window, path] {
+        const double zoom = argc > 3 ? QString(argv[3]).toDouble() : 0.0;
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [&window, slider, path, zoom, poll] {
+            const auto& waveform = slider->GetWaveform();
+            if (waveform && !waveform->finished()) return;
+            poll->stop();
+            if (zoom > 0.0) slider->ZoomAt(slider->PosToPixel(slider->GetPos()), 1.0 / zoom);
             const bool saved = window.grab().save(path);
             QApplication::exit(saved ? 0 : 1);
         });
+        poll->start(100);
     }
     return app.exec();
 }
