@@ -47,30 +47,29 @@ public:
     bool InitHeaderCheck();
     bool IsHeaderCheckReady() const { return m_headerCheckReady; }
 
-    // The header box's image: kCheckImageUnchecked or kCheckImageChecked (any
-    // other value only if set so through SetHeaderCheckImage).
+    // The header box's image: kCheckImageUnchecked or kCheckImageChecked.
     int GetHeaderCheckImage() const;
-    void SetHeaderCheckImage(int index);
 
     // Row check boxes by row number, in the list view's terms.
     int GetItemCount() const { return topLevelItemCount(); }
     int GetCheckImage(int row) const;
-    void SetCheckImage(int row, int index);
     bool GetCheck(int row) const { return GetCheckImage(row) == kCheckImageChecked; }
     void SetCheck(int row, bool checked);
-
-    // What a click on the header's first column does: flip the header box
-    // (to checked from unchecked, to unchecked from anything else) and give
-    // every row that state.
-    void ToggleAllRows();
 
     // Scans the rows from the top and shows the header unchecked as soon as
     // one row is unchecked, checked otherwise (also with no rows).
     void RecomputeHeaderCheck();
 
-    CCheckHeadCtrl* HeaderControl() { return m_checkHeader; }
-
 private:
+    friend class CCheckHeadCtrl;
+
+    void SetHeaderCheckImage(int index);
+    void SetCheckImage(int row, int index);
+    // What a click on the header's first column does: flip the header box
+    // (to checked from unchecked, to unchecked from anything else) and give
+    // every row that state.
+    void ToggleAllRows();
+
     bool m_headerCheckReady = false;
     // True while ToggleAllRows sets every row to the header's state.
     bool m_settingAllRows = false;

@@ -94,28 +94,7 @@ void CControlButton::DrawPicture(QPainter& painter, const QPixmap& picture) {
         return;
     }
     const QRect area(0, 0, width(), height());
-    if (!m_maskedDrawing) {
-        painter.drawPixmap(area, picture, area);
-        return;
-    }
-    if (m_hasBackground && !m_backgroundBitmap.isNull()) {
-        painter.drawPixmap(area, m_backgroundBitmap, area.translated(m_backgroundRect.topLeft()));
-    }
-    if (m_maskBitmap.isNull()) {
-        painter.drawPixmap(area, picture, area);
-        return;
-    }
-    // The picture shows where the mask is not pure white.
-    QImage cut = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage mask = ClearColour(m_maskBitmap.toImage(), qRgb(255, 255, 255));
-    for (int y = 0; y < cut.height(); ++y) {
-        for (int x = 0; x < cut.width(); ++x) {
-            if (x >= mask.width() || y >= mask.height() || qAlpha(mask.pixel(x, y)) == 0) {
-                cut.setPixel(x, y, qRgba(0, 0, 0, 0));
-            }
-        }
-    }
-    painter.drawImage(area, cut, area);
+    painter.drawPixmap(area, picture, area);
 }
 
 void CControlButton::paintEvent(QPaintEvent*) {

@@ -36,15 +36,6 @@ public:
 
     QSize sizeHint() const override;
 
-    // Set by the owner. Masked drawing paints the parent's background picture
-    // (from m_backgroundRect's top-left) and then the state picture with the
-    // pure white pixels of m_maskBitmap left out; the main window keeps it off.
-    QPixmap m_maskBitmap;
-    QPixmap m_backgroundBitmap;
-    bool m_maskedDrawing = false;
-    bool m_hasBackground = false;
-    QRect m_backgroundRect;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

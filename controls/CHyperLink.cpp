@@ -48,7 +48,6 @@ void CHyperLink::Attach() {
     if (m_attached) {
         return;
     }
-    m_style |= SS_NOTIFY;
     if (m_url.isEmpty()) {
         m_url = text();
     }
@@ -103,23 +102,6 @@ void CHyperLink::SetUnderlineMode(int mode) {
     m_underlineMode = mode;
 }
 
-void CHyperLink::SetColours(const QColor& link, const QColor& visited, const QColor& hover) {
-    m_linkColour = link;
-    m_visitedColour = visited;
-    m_hoverColour = hover;
-    update();
-}
-
-void CHyperLink::SetVisited(bool visited) {
-    m_visited = visited;
-    update();
-}
-
-void CHyperLink::ModifyStyle(unsigned remove, unsigned add) {
-    m_style = (m_style & ~remove) | add;
-    update();
-}
-
 QColor CHyperLink::CurrentColour() const {
     if (m_overLink) {
         return m_hoverColour;
@@ -128,7 +110,7 @@ QColor CHyperLink::CurrentColour() const {
 }
 
 void CHyperLink::FitWindowToText() {
-    if (!m_fitToText || !m_attached) {
+    if (!m_attached) {
         return;
     }
     const QFontMetrics metrics(m_underlinedFont);
@@ -140,19 +122,7 @@ void CHyperLink::paintEvent(QPaintEvent*) {
     // No background of its own: the parent's background shows behind the text.
     QPainter painter(this);
     drawFrame(&painter);
-    int flags = Qt::TextSingleLine;
-    switch (m_style & SS_TYPEMASK) {
-        case SS_CENTER:
-            flags |= Qt::AlignHCenter;
-            break;
-        case SS_RIGHT:
-            flags |= Qt::AlignRight;
-            break;
-        default:
-            flags |= Qt::AlignLeft;
-            break;
-    }
-    flags |= (m_style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+    const int flags = StaticTextFlags(m_style, text(), true);
     painter.setFont(font());
     painter.setPen(CurrentColour());
     painter.drawText(contentsRect(), flags, text());

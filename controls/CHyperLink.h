@@ -35,18 +35,11 @@ public:
     // -1: underlined only while hovered; 1: always underlined.
     void SetUnderlineMode(int mode);
     int GetUnderlineMode() const { return m_underlineMode; }
-    void SetAutoSize(bool on) { m_fitToText = on; }
-    void SetColours(const QColor& link, const QColor& visited, const QColor& hover);
-    void SetVisited(bool visited);
     bool GetVisited() const { return m_visited; }
     bool IsOverLink() const { return m_overLink; }
 
     // The colour the text is drawn in right now.
     QColor CurrentColour() const;
-
-    // Alignment style (SS_* bits) used by FitWindowToText and the paint.
-    unsigned GetStyle() const { return m_style; }
-    void ModifyStyle(unsigned remove, unsigned add);
 
     // Resizes the widget to its text measured in the underlined font, per the
     // alignment style (see FitRectToText).
@@ -77,18 +70,18 @@ private:
     void LoadLinkCursor();
     void RepaintWithStripBelow();
 
-    QColor m_linkColour{0, 0, 238};
-    QColor m_visitedColour{85, 26, 139};
-    QColor m_hoverColour{255, 0, 0};
+    const QColor m_linkColour{0, 0, 238};
+    const QColor m_visitedColour{85, 26, 139};
+    const QColor m_hoverColour{255, 0, 0};
     bool m_overLink = false;
     bool m_visited = false;
     int m_underlineMode = -1;
-    bool m_fitToText = true;
     QString m_url;
     QFont m_underlinedFont;
     QFont m_standardFont;
     std::optional<QCursor> m_linkCursor;
     QTimer m_hoverTimer;
-    unsigned m_style = SS_LEFT;
+    // Static text style: a left-aligned static that reports clicks.
+    unsigned m_style = SS_LEFT | SS_NOTIFY;
     bool m_attached = false;
 };

@@ -9,23 +9,17 @@
 // so a picture built from several layers never shows half-drawn.
 //
 // The surface uses the target's coordinates: drawing at a point of `rect` in
-// target coordinates lands at the same place on screen. It starts filled with
-// the target painter's background colour, or, with `copyBackground` on and a
-// target that is an image or a pixmap, with a copy of the target's pixels
-// under `rect`. Printing targets are drawn on directly.
+// target coordinates lands at the same place on the target. It starts filled
+// with the target painter's background colour. An empty rectangle draws
+// straight onto the target.
 class CMemDC {
 public:
-    CMemDC(QPainter& target, const QRect& rect, bool copyBackground = false);
+    CMemDC(QPainter& target, const QRect& rect);
     ~CMemDC();
     CMemDC(const CMemDC&) = delete;
     CMemDC& operator=(const CMemDC&) = delete;
 
     QPainter& painter() { return m_offscreen ? m_painter : m_target; }
-    QPainter* operator->() { return &painter(); }
-
-    // Whether a separate surface is used (false when drawing straight onto a printer).
-    bool IsOffscreen() const { return m_offscreen; }
-    const QRect& rect() const { return m_rect; }
 
 private:
     QPixmap m_bitmap;

@@ -29,3 +29,34 @@ QRect FitRectToText(const QRect& window, const QSize& client, const QSize& text,
     }
     return QRect(left, top, right - left, bottom - top);
 }
+
+int StaticTextFlags(unsigned style, const QString& text, bool singleLine) {
+    const bool hasCrLf = text.contains(QLatin1String("\r\n"));
+    if ((style & SS_CENTERIMAGE) != 0) {
+        return (hasCrLf && !singleLine)
+                   ? (Qt::AlignHCenter | Qt::AlignTop)
+                   : (Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine);
+    }
+    int flags = Qt::AlignTop;
+    switch (style & SS_TYPEMASK) {
+        case SS_CENTER:
+            flags |= Qt::AlignHCenter | Qt::TextWordWrap;
+            break;
+        case SS_RIGHT:
+            flags |= Qt::AlignRight | Qt::TextWordWrap;
+            break;
+        case SS_LEFTNOWORDWRAP:
+            flags |= Qt::AlignLeft;
+            break;
+        default:
+            flags |= Qt::AlignLeft | Qt::TextWordWrap;
+            break;
+    }
+    if (text.contains(QLatin1Char('\t'))) {
+        flags |= Qt::TextExpandTabs;
+    }
+    if (singleLine) {
+        flags = (flags & ~Qt::TextWordWrap) | Qt::TextSingleLine;
+    }
+    return flags;
+}

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 // Alignment style bits of a static text control, as the label and the link
 // read them. The alignment is the low five bits (kSsTypeMask).
@@ -20,3 +21,11 @@ constexpr unsigned SS_CENTERIMAGE = 0x200;
 // horizontally it is centred with SS_CENTER, keeps its right edge with
 // SS_RIGHT, else keeps its left edge. Halves are truncated toward zero.
 QRect FitRectToText(const QRect& window, const QSize& client, const QSize& text, unsigned style);
+
+// How a static text control lays out `text` in its rectangle (Qt::AlignmentFlag
+// and Qt::TextFlag bits): the alignment from the low five bits (centred or
+// right-aligned and wrapped, left without wrapping for SS_LEFTNOWORDWRAP,
+// else left and wrapped), tabs expanded when the text has one, and with
+// SS_CENTERIMAGE centred (also vertically on one line when the text has no
+// "\r\n"). `singleLine` keeps the text on one line whatever the style.
+int StaticTextFlags(unsigned style, const QString& text, bool singleLine = false);

@@ -61,10 +61,6 @@ TEST(CheckListCtrl, HeaderClickWithNoRowsStillFlipsTheHeader) {
     EXPECT_EQ(list->GetHeaderCheckImage(), kCheckImageChecked);
     ClickHeaderSection(*list, 0);
     EXPECT_EQ(list->GetHeaderCheckImage(), kCheckImageUnchecked);
-    // An image other than 1 or 2 toggles to unchecked.
-    list->SetHeaderCheckImage(0);
-    ClickHeaderSection(*list, 0);
-    EXPECT_EQ(list->GetHeaderCheckImage(), kCheckImageUnchecked);
 }
 
 TEST(CheckListCtrl, HeaderClickChecksAndClearsEveryRow) {

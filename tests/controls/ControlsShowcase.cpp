@@ -87,14 +87,7 @@ int main(int argc, char** argv) {
 
     auto* start = new CLabel(&window);
     start->setGeometry(Units(7, 122, 110, 10));
-    start->SetBackground(QColor(187, 222, 251));
     start->SetText("Start Point:  00:00:12.500");
-    auto* gradient = new CLabel(&window);
-    gradient->setGeometry(Units(199, 122, 100, 10));
-    gradient->SetBackground(QColor(21, 101, 192), QColor(187, 222, 251), 1);
-    gradient->SetTextColor(QColor(254, 254, 254));
-    gradient->SetBold(true);
-    gradient->SetText("Clip Time: 00:00:09.750");
 
     // The joiner tab's list and buttons, below the cutter's.
     const int joinerTop = Units(0, 0, 0, 220).height();
