@@ -1,5 +1,6 @@
 #include "CBitmapSlider.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 
 #include "CMemDC.h"
 #include "DialogTemplate.h"
+#include "ControlAccessibility.h"
 #include "Resources.h"
 #include "TransparentColour.h"
 #include "Waveform.h"
@@ -41,6 +43,7 @@ CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
     // background would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    InstallControlAccessibility();
 
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
@@ -117,8 +120,19 @@ int CBitmapSlider::Clamp(int value) const {
 }
 
 void CBitmapSlider::SetPos(int value) {
+    const int before = m_pos;
     m_pos = Clamp(value);
     update();
+    if (m_pos != before && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_pos);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CBitmapSlider::MoveTo(int value) {
+    SetPos(value);
+    PostMoving();
+    PostMoved();
 }
 
 void CBitmapSlider::SetMargins(int left, int top, int right, int bottom) {

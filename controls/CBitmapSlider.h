@@ -52,6 +52,9 @@ public:
     int GetRangeMax() const { return m_max; }
     // Clamps to max, then to min, and repaints. Sends no notification.
     void SetPos(int value);
+    // SetPos as the user would: posts SliderMoving then SliderMoved (used
+    // when an assistive tool sets the value).
+    void MoveTo(int value);
     int GetPos() const { return m_pos; }
     void SetPageSize(int page) { m_page = page; }
     int GetPageSize() const { return m_page; }

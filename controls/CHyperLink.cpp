@@ -9,6 +9,7 @@
 
 #include "BrowserLookup.h"
 #include "MessageBox.h"
+#include "ControlAccessibility.h"
 #include "Resources.h"
 #include "ShellOpen.h"
 
@@ -36,6 +37,7 @@ int ShellFailureCode(const QString& address) {
 
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
+    InstallControlAccessibility();
     m_hoverTimer.setInterval(kHoverCheckMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, &CHyperLink::OnHoverTick);
 }
