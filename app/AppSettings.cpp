@@ -1,0 +1,99 @@
+#include "AppSettings.h"
+
+#include <QDir>
+
+#include "OutputSettings.h"
+
+namespace {
+
+const char* const kOutputFolderKey = "output/folder";
+const char* const kRecentFoldersKey = "output/recent";
+const char* const kBitRateKey = "join/bitRate";
+const char* const kSampleRateKey = "join/sampleRate";
+const char* const kChannelsKey = "join/channels";
+const char* const kWindowPositionKey = "window/position";
+
+QString ChooserKey(const QString& chooser) {
+    return QStringLiteral("choosers/") + chooser;
+}
+
+// A stored number inside [low, high], else `fallback` (a hand-edited or
+// damaged file must not give the encoder nonsense).
+int IntOr(const QSettings& settings, const char* key, int low, int high, int fallback) {
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+}  // namespace
+
+QString ExpandHomeFolder(const QString& path) {
+    QString expanded = path.trimmed();
+    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/"))) {
+        expanded = QDir::homePath() + expanded.mid(1);
+    }
+    return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
+}
+
+AppSettings::AppSettings()
+    : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvani"),
+                 QStringLiteral("Zorvani")) {}
+
+QString AppSettings::LastFolder(const QString& chooser) const {
+    return m_settings.value(ChooserKey(chooser)).toString();
+}
+
+void AppSettings::SetLastFolder(const QString& chooser, const QString& folder) {
+    m_settings.setValue(ChooserKey(chooser), ExpandHomeFolder(folder));
+    m_settings.sync();
+}
+
+QString AppSettings::OutputFolder() const {
+    return m_settings.value(kOutputFolderKey).toString();
+}
+
+void AppSettings::SetOutputFolder(const QString& folder) {
+    const QString expanded = ExpandHomeFolder(folder);
+    if (expanded.isEmpty()) return;
+    QStringList recent = RecentOutputFolders();
+    recent.removeAll(expanded);
+    recent.prepend(expanded);
+    while (recent.size() > kRecentFolders) recent.removeLast();
+    m_settings.setValue(kOutputFolderKey, expanded);
+    m_settings.setValue(kRecentFoldersKey, recent);
+    m_settings.sync();
+}
+
+QStringList AppSettings::RecentOutputFolders() const {
+    QStringList recent;
+    for (const QString& folder : m_settings.value(kRecentFoldersKey).toStringList()) {
+        const QString expanded = ExpandHomeFolder(folder);
+        if (!expanded.isEmpty() && !recent.contains(expanded)) recent << expanded;
+    }
+    return recent.mid(0, kRecentFolders);
+}
+
+AppSettings::JoinSettings AppSettings::Join() const {
+    const OutputSettings firstStart;
+    return {IntOr(m_settings, kBitRateKey, 8000, 320000, firstStart.audioBitRate),
+            IntOr(m_settings, kSampleRateKey, 8000, 48000, firstStart.sampleRate),
+            IntOr(m_settings, kChannelsKey, 1, 2, firstStart.channels)};
+}
+
+void AppSettings::SetJoin(const JoinSettings& join) {
+    m_settings.setValue(kBitRateKey, join.bitRate);
+    m_settings.setValue(kSampleRateKey, join.sampleRate);
+    m_settings.setValue(kChannelsKey, join.channels);
+    m_settings.sync();
+}
+
+std::optional<QPoint> AppSettings::WindowPosition() const {
+    const QVariant value = m_settings.value(kWindowPositionKey);
+    if (!value.isValid() || !value.canConvert<QPoint>()) return std::nullopt;
+    return value.toPoint();
+}
+
+void AppSettings::SetWindowPosition(const QPoint& position) {
+    m_settings.setValue(kWindowPositionKey, position);
+    m_settings.sync();
+}

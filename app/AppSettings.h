@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPoint>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the program remembers between runs, in the user's configuration
+// folder ($XDG_CONFIG_HOME/Zorvani/Zorvani.conf, ~/.config when unset):
+// the last folder of each file chooser, the output folder and the folders
+// used before it, the join settings and the window position. With nothing
+// saved every getter gives what the program uses on a first start. Values
+// are written at once; another AppSettings object (or the next run) reads
+// them back.
+class AppSettings {
+public:
+    AppSettings();
+
+    // Names of the choosers whose folder is remembered.
+    static constexpr const char* kAddFilesChooser = "add-files";
+    static constexpr const char* kOutputFolderChooser = "output-folder";
+
+    // The folder a chooser showed last; empty when it never ran.
+    QString LastFolder(const QString& chooser) const;
+    void SetLastFolder(const QString& chooser, const QString& folder);
+
+    // The output folder; empty when none was saved (the program then uses
+    // its default: the Music folder, else home).
+    QString OutputFolder() const;
+    // Saves it and puts it first in the recent list. A leading "~" stands
+    // for the home folder.
+    void SetOutputFolder(const QString& folder);
+    // Output folders used before, most recent first, each once, at most kRecentFolders.
+    QStringList RecentOutputFolders() const;
+    static constexpr int kRecentFolders = 10;
+
+    // The joiner's output audio; a first start (or a damaged value) gives
+    // 128 kbit/s, 44100 Hz, two channels.
+    struct JoinSettings {
+        int bitRate = 0;     // bit/s
+        int sampleRate = 0;  // Hz
+        int channels = 0;
+        bool operator==(const JoinSettings&) const = default;
+    };
+    JoinSettings Join() const;
+    void SetJoin(const JoinSettings& join);
+
+    // Top-left corner of the main window; none on a first start.
+    std::optional<QPoint> WindowPosition() const;
+    void SetWindowPosition(const QPoint& position);
+
+    // Where the settings live.
+    QString FileName() const { return m_settings.fileName(); }
+
+private:
+    mutable QSettings m_settings;
+};
+
+// `path` with a leading "~" (alone or before a '/') replaced by the home
+// folder, cleaned of doubled and trailing separators.
+QString ExpandHomeFolder(const QString& path);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+
+#include "AppSettings.h"
+#include "QStringPrinter.h"
+#include "QtAppEnvironment.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The settings of this binary live in a temporary configuration folder, set
+// before Qt starts (Qt reads XDG_CONFIG_HOME once).
+class TemporaryConfigFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_dir = std::make_unique<testsupport::TempDir>();
+        setenv("XDG_CONFIG_HOME", m_dir->path().c_str(), 1);
+    }
+    void TearDown() override { m_dir.reset(); }
+    static QString Path() { return QString::fromStdString(std::getenv("XDG_CONFIG_HOME")); }
+
+private:
+    std::unique_ptr<testsupport::TempDir> m_dir;
+};
+
+auto* const kConfigEnv = ::testing::AddGlobalTestEnvironment(new TemporaryConfigFolder);
+auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+// Each test starts from a first start: no settings file.
+class AppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(AppSettings().FileName()); }
+};
+
+TEST_F(AppSettingsTest, FirstStartGivesTodaysDefaults) {
+    const AppSettings settings;
+    EXPECT_TRUE(settings.FileName().startsWith(TemporaryConfigFolder::Path() + "/Zorvani/"))
+        << settings.FileName().toStdString();
+    EXPECT_EQ(settings.LastFolder(AppSettings::kAddFilesChooser), "");
+    EXPECT_EQ(settings.OutputFolder(), "");
+    EXPECT_TRUE(settings.RecentOutputFolders().isEmpty());
+    EXPECT_EQ(settings.Join(), (AppSettings::JoinSettings{128000, 44100, 2}));
+    EXPECT_FALSE(settings.WindowPosition().has_value());
+}
+
+TEST_F(AppSettingsTest, EverythingSurvivesANewObject) {
+    {
+        AppSettings settings;
+        settings.SetLastFolder(AppSettings::kAddFilesChooser, "/music/in");
+        settings.SetLastFolder(AppSettings::kOutputFolderChooser, "~/out");
+        settings.SetOutputFolder("/music/out");
+        settings.SetJoin({192000, 48000, 1});
+        settings.SetWindowPosition({120, 80});
+    }
+    const AppSettings again;
+    EXPECT_EQ(again.LastFolder(AppSettings::kAddFilesChooser), "/music/in");
+    EXPECT_EQ(again.LastFolder(AppSettings::kOutputFolderChooser), QDir::homePath() + "/out");
+    EXPECT_EQ(again.OutputFolder(), "/music/out");
+    EXPECT_EQ(again.Join(), (AppSettings::JoinSettings{192000, 48000, 1}));
+    EXPECT_EQ(again.WindowPosition(), QPoint(120, 80));
+    EXPECT_TRUE(QFileInfo::exists(again.FileName()));
+}
+
+TEST_F(AppSettingsTest, RecentOutputFoldersAreUniqueNewestFirstAndBounded) {
+    AppSettings settings;
+    settings.SetOutputFolder("/a");
+    settings.SetOutputFolder("~/b/");
+    settings.SetOutputFolder("/a//");  // the same folder again moves to the front
+    settings.SetOutputFolder("  ");    // nothing to save
+    EXPECT_EQ(AppSettings().RecentOutputFolders(), QStringList({"/a", QDir::homePath() + "/b"}));
+    EXPECT_EQ(AppSettings().OutputFolder(), "/a");
+
+    for (int i = 0; i < 15; ++i) settings.SetOutputFolder(QString("/f%1").arg(i));
+    const QStringList recent = AppSettings().RecentOutputFolders();
+    ASSERT_EQ(recent.size(), AppSettings::kRecentFolders);
+    EXPECT_EQ(recent.first(), "/f14");
+    EXPECT_EQ(recent.last(), "/f5");
+}
+
+// A hand-edited file with nonsense gives the first-start values, not the nonsense.
+TEST_F(AppSettingsTest, DamagedValuesFallBackToTheDefaults) {
+    const QString file = AppSettings().FileName();
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[join]\nbitRate=loud\nsampleRate=96000000\nchannels=-2\n[window]\nposition=abc\n");
+    out.close();
+    const AppSettings settings;
+    EXPECT_EQ(settings.Join(), (AppSettings::JoinSettings{128000, 44100, 2}));
+    EXPECT_FALSE(settings.WindowPosition().has_value());
+}
+
+struct ExpandCase {
+    const char* in;
+    QString out;
+};
+
+TEST(ExpandHomeFolder, ReplacesTheLeadingTildeOnly) {
+    const ExpandCase cases[] = {
+        {"~", QDir::homePath()},  {"~/Music/", QDir::homePath() + "/Music"},
+        {"/srv/~/x", "/srv/~/x"}, {"~other/x", "~other/x"},
+        {"/a//b/", "/a/b"},       {"", ""},
+    };
+    for (const ExpandCase& c : cases) EXPECT_EQ(ExpandHomeFolder(c.in), c.out) << c.in;
+}
+
+}  // namespace
