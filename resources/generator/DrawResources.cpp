@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "ResourceIds.h"
 
@@ -496,11 +497,14 @@ QImage HeaderChecks() {
     return picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
 }
 
-QImage WindowIcon() {
-    QImage picture(48, 48, QImage::Format_ARGB32);
+// Drawn on a 48-unit grid and scaled, so every icon size is drawn sharp
+// rather than resampled from one picture.
+QImage WindowIcon(int size = 48) {
+    QImage picture(size, size, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 48.0, size / 48.0);
     QLinearGradient fill(0, 0, 0, 48);
     fill.setColorAt(0.0, kBlue.top);
     fill.setColorAt(1.0, kBlue.bottom);
@@ -563,14 +567,35 @@ bool Save(const QImage& picture, const QString& folder, int id) {
     return true;
 }
 
+// The desktop icon at the hicolor theme's sizes, as
+// FOLDER/<size>x<size>/apps/NAME.png.
+bool SaveThemeIcons(const QString& folder, const QString& name) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString sizeFolder = QDir(folder).filePath(QString("%1x%1/apps").arg(size));
+        const QString path = QDir(sizeFolder).filePath(name + ".png");
+        if (!QDir().mkpath(sizeFolder) || !WindowIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "drawresources: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
+//   drawresources OUTPUT_FOLDER              the numbered pictures
+//   drawresources --icons FOLDER NAME        the desktop icon in every theme size
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: drawresources OUTPUT_FOLDER\n");
+    const bool icons = argc == 4 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: drawresources OUTPUT_FOLDER | --icons FOLDER NAME\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
+    if (icons) {
+        return SaveThemeIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0
+                                                                                                : 1;
+    }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "drawresources: cannot create %s\n", argv[1]);
