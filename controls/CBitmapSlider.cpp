@@ -13,13 +13,12 @@
 #include <cmath>
 
 #include "CMemDC.h"
-#include "DialogTemplate.h"
 #include "ControlAccessibility.h"
+#include "DialogTemplate.h"
 #include "Resources.h"
 #include "TransparentColour.h"
 #include "Waveform.h"
 #include "WaveformPicture.h"
-#include "DialogTemplate.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "DialogUnits.h"
 #include "Resources.h"
 #include "WaveformCache.h"
-#include "DialogUnits.h"
 
 namespace {
 
