@@ -1,6 +1,7 @@
 #include "AVConvert.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "EncoderChoice.h"
 #include "InputFile.h"

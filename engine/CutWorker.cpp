@@ -70,20 +70,28 @@ void CutEntry(AVConvert& engine, int index) {
     };
     const PumpEnd end = pump.Run();
 
-    const bool finished = output.Finish();
+    // Only a finished file that holds audio gets a name; a stop publishes
+    // what was cut so far, a failure nothing.
+    const bool finished = end != PumpEnd::Failed && output.Finish();
     engine.m_audioClock = output.SecondsSent();
-    if (finished) engine.m_percent = 100;
-    const std::string failure = end == PumpEnd::Failed ? PumpFailure(engine, index, converter)
-                                : output.writeFailed() ? output.path() + ": cannot write the file"
-                                : !finished            ? output.path() + ": cannot finish the file"
-                                                       : std::string();
-    if (!failure.empty()) engine.FailEntry(index, failure);
-    if (failure.empty() && !engine.m_stopRequested) {
-        status = kStatusCompleted;
-    } else if (output.packetsWritten() == 0) {
-        // A failed or stopped entry that got no audio leaves no empty MP3.
-        output.RemoveIfEmpty();
-        engine.m_writtenPath.clear();
+    const bool stopped = engine.m_stopRequested;
+    const bool hasAudio = output.packetsWritten() > 0;
+    if (finished && hasAudio && output.Publish(engine.m_nameSuffix)) {
+        engine.SetOutputPath(index, output.path());
+        engine.m_writtenPath = output.path();
+        if (!stopped) {
+            engine.m_percent = 100;
+            status = kStatusCompleted;
+        }
+    } else {
+        output.Discard();
+        if (output.failed())
+            engine.FailEntry(index, output.FailureReason());
+        else if (end == PumpEnd::Failed)
+            engine.FailEntry(index, PumpFailure(engine, index, converter));
+        else if (!stopped)
+            engine.FailEntry(index,
+                             engine.InputReason(index, "no audio could be decoded in the range"));
     }
     engine.m_output.reset();
     engine.m_input.reset();

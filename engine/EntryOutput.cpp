@@ -30,7 +30,7 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
     engine.m_output = std::make_unique<OutputFile>();
     OutputFile& output = *engine.m_output;
     if (!output.SetUp(requested, settings, input.audioDecoder.get())) {
-        engine.FailEntry(index, requested + ": cannot set up the encoder");
+        engine.FailEntry(index, output.FailureReason());
         engine.m_output.reset();
         return false;
     }
@@ -42,13 +42,12 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
     }
     engine.m_frameSamples = output.frameSamples();
     output.CopyTags(input.format.get(), input.audio());
-    if (!output.CreateFile(requested, engine.m_nameSuffix)) {
-        engine.FailEntry(index, requested + ": cannot create the file");
+    // The file gets its final name only when it is finished (Publish).
+    if (!output.CreateFile(requested)) {
+        engine.FailEntry(index, output.FailureReason());
         engine.m_output.reset();
         return false;
     }
-    engine.SetOutputPath(index, output.path());
-    engine.m_writtenPath = output.path();
     return true;
 }
 

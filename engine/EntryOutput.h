@@ -9,10 +9,10 @@ class SampleConverter;
 
 // The output side of a worker entry, shared by the cut and the join: the
 // encoder for `settings`, the conversion of the entry's opened input to it,
-// the input's tags, a free name claimed from the entry's output path and the
-// header written. On success engine.m_output holds the file and the entry's
-// output path is the name really used. On failure the entry is failed with
-// its reason and nothing is left on disk.
+// the input's tags, the hidden temporary file in the output folder and the
+// header written. On success engine.m_output holds the file; the entry's
+// output path becomes the name really used when the file is published. On
+// failure the entry is failed with its reason and nothing is left on disk.
 bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& settings,
                        SampleConverter& converter);
 

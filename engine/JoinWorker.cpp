@@ -20,7 +20,8 @@ int32_t JoinPercent(double clockSeconds, int32_t totalSeconds) {
     return int32_t(std::min(100.0, clockSeconds * 100.0 / totalSeconds));
 }
 
-void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings) {
+// The output is named after the entry that created it (`outputEntry`).
+void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, int& outputEntry) {
     auto& status = engine.m_fileStatus[size_t(index)];
     if (!engine.OpenInput()) return;
     SampleConverter converter;
@@ -28,6 +29,7 @@ void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings) {
     if (!engine.m_output) {
         // The first entry that opens creates the output under its own name.
         ready = CreateEntryOutput(engine, index, settings, converter);
+        if (ready) outputEntry = index;
     } else {
         // The free-name rule runs for every entry's path, though only the
         // first opened entry's file is written.
@@ -47,14 +49,38 @@ void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings) {
         engine.m_percent = JoinPercent(engine.m_audioClock, engine.m_joinTotalSeconds);
     };
     const PumpEnd end = pump.Run();
-    if (end == PumpEnd::Failed)
-        engine.FailEntry(index, PumpFailure(engine, index, converter));
-    else if (output.writeFailed())
-        engine.FailEntry(index, output.path() + ": cannot write the file");
-    else if (!engine.m_stopRequested)
-        status = kStatusCompleted;
-    output.ClearWriteFailed();
+    // A failed output is dealt with once, for every entry, at the end.
+    if (!output.failed()) {
+        if (end == PumpEnd::Failed)
+            engine.FailEntry(index, PumpFailure(engine, index, converter));
+        else if (pump.samplesQueued() == 0 && !engine.m_stopRequested)
+            engine.FailEntry(index, engine.InputReason(index, "no audio could be decoded"));
+        else if (!engine.m_stopRequested)
+            status = kStatusCompleted;
+    }
     engine.m_input.reset();
+}
+
+// Finishes the output and publishes it when it holds audio. When it cannot
+// be, no entry's audio is anywhere: every entry not failed already fails with
+// the output's reason.
+void FinishOutput(AVConvert& engine, int count, int outputEntry, bool stopped) {
+    OutputFile& output = *engine.m_output;
+    const bool finished = !output.failed() && output.Finish();
+    engine.m_audioClock = output.SecondsSent();
+    if (finished && output.packetsWritten() > 0 && output.Publish(engine.m_nameSuffix)) {
+        engine.SetOutputPath(outputEntry, output.path());
+        engine.m_writtenPath = output.path();
+        if (!stopped) engine.m_percent = 100;
+    } else {
+        output.Discard();
+        if (output.failed()) {
+            for (int i = 0; i < count; ++i)
+                if (engine.m_fileStatus[size_t(i)] != kStatusFailed)
+                    engine.FailEntry(i, output.FailureReason());
+        }
+    }
+    engine.m_output.reset();
 }
 
 }  // namespace
@@ -69,6 +95,7 @@ void JoinWorker(AVConvert* engine) {
     engine->m_writtenPath.clear();
     engine->m_audioClock = 0.0;
     bool stopped = false;
+    int outputEntry = -1;
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
         if (engine->m_stopRequested) {
@@ -79,20 +106,14 @@ void JoinWorker(AVConvert* engine) {
         // Nothing to show until this entry has decoded something; the clock
         // itself runs on across entries.
         engine->m_percent = -1;
-        JoinEntry(*engine, i, settings);
+        JoinEntry(*engine, i, settings, outputEntry);
         engine->RunWorkerEndHook();
+        // A failed output holds nothing worth going on for.
+        if (engine->m_output && engine->m_output->failed()) break;
     }
 
     // The output is finished whenever its header was written: after the last
     // entry, also when that entry failed, and after a stop.
-    if (engine->m_output) {
-        OutputFile& output = *engine->m_output;
-        const bool finished = output.Finish();
-        engine->m_audioClock = output.SecondsSent();
-        if (finished) engine->m_percent = 100;
-        output.RemoveIfEmpty();
-        if (output.packetsWritten() == 0) engine->m_writtenPath.clear();
-        engine->m_output.reset();
-    }
+    if (engine->m_output) FinishOutput(*engine, count, outputEntry, stopped);
     if (!stopped) engine->m_currentIndex = engine->m_fileCount;
 }

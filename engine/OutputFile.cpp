@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
-#include "FreeName.h"
+#include "DescriptorIO.h"
+#include "MediaOpen.h"
+#include "SystemErrorText.h"
 
 namespace {
 
@@ -16,11 +16,6 @@ int FrameSamplesFor(const AVCodecContext* encoder, int32_t codecId) {
     int samples = 0x80000 / std::max(1, encoder->ch_layout.nb_channels);
     if (codecId >= 0x10000 && codecId <= 0x10003) samples /= 2;
     return samples;
-}
-
-void RemoveFile(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 // Float samples reach the encoder finite and within full scale: a NaN or an
@@ -55,24 +50,49 @@ constexpr const char* kCopiedTags[] = {"title", "artist", "copyright", "comment"
 
 }  // namespace
 
+OutputFile::OutputFile() = default;
+
 OutputFile::~OutputFile() {
-    if (m_headerWritten)
-        Abandon();
-    else
-        Close();
+    Discard();
+}
+
+bool OutputFile::Fail(const std::string& path, const std::string& cause) {
+    if (m_error.empty()) {
+        m_error = cause;
+        m_errorPath = path;
+    }
+    return false;
+}
+
+bool OutputFile::FailWrite(int result) {
+    // The descriptor's own errno is the precise cause; FFmpeg's result may
+    // only say that the stream is in error.
+    const int systemError = m_io ? m_io->systemError() : 0;
+    return Fail(m_requested,
+                systemError != 0 ? SystemErrorText(systemError) : FFmpegErrorText(result));
+}
+
+std::string OutputFile::FailureReason() const {
+    if (m_error.empty()) return m_requested + ": the output cannot be written";
+    return m_errorPath + ": " + m_error;
 }
 
 bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
                        const AVCodecContext* decoder) {
+    m_requested = path;
     const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
-    if (format == nullptr || decoder == nullptr) return false;
+    if (format == nullptr) return Fail(path, "no output format has this file name's extension");
+    if (decoder == nullptr) return Fail(path, "no audio decoder to take samples from");
     const AVCodec* codec = FindEncoderForId(settings.codecId);
-    if (codec == nullptr || settings.channels < 1 || settings.sampleRate < 1) return false;
-    if (avformat_alloc_output_context2(&m_format, format, nullptr, nullptr) < 0) return false;
+    if (codec == nullptr) return Fail(path, "no encoder for the output's codec");
+    if (settings.channels < 1 || settings.sampleRate < 1)
+        return Fail(path, "the output settings name no channels or no sample rate");
+    if (avformat_alloc_output_context2(&m_format, format, nullptr, nullptr) < 0)
+        return Fail(path, "out of memory");
 
     m_stream = avformat_new_stream(m_format, nullptr);
     m_encoder.reset(avcodec_alloc_context3(codec));
-    if (m_stream == nullptr || !m_encoder) return false;
+    if (m_stream == nullptr || !m_encoder) return Fail(path, "out of memory");
 
     // More than two channels are mixed down to stereo and an unsupported rate
     // becomes the nearest supported one: the MP3 encoder takes nothing else.
@@ -85,21 +105,26 @@ bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
     encoder->bit_rate = settings.bitRate;
     encoder->time_base = AVRational{1, rate};
     if (format->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder, codec, nullptr) < 0) return false;
+    const int opened = avcodec_open2(encoder, codec, nullptr);
+    if (opened < 0)
+        return Fail(path, "the encoder refuses the output settings: " + FFmpegErrorText(opened));
     // After opening, so that the encoder delay reaches the muxer's header.
-    if (avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0) return false;
+    if (avcodec_parameters_from_context(m_stream->codecpar, encoder) < 0)
+        return Fail(path, "out of memory");
     m_stream->time_base = encoder->time_base;
 
     m_frameSamples = FrameSamplesFor(encoder, settings.codecId);
     m_fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, channels, m_frameSamples));
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_fifo || !m_frame || !m_packet) return false;
+    if (!m_fifo || !m_frame || !m_packet) return Fail(path, "out of memory");
     m_frame->nb_samples = m_frameSamples;
     m_frame->format = encoder->sample_fmt;
     m_frame->sample_rate = rate;
-    if (av_channel_layout_copy(&m_frame->ch_layout, &encoder->ch_layout) < 0) return false;
-    return av_frame_get_buffer(m_frame.get(), 0) >= 0;
+    if (av_channel_layout_copy(&m_frame->ch_layout, &encoder->ch_layout) < 0 ||
+        av_frame_get_buffer(m_frame.get(), 0) < 0)
+        return Fail(path, "out of memory");
+    return true;
 }
 
 void OutputFile::CopyTags(const AVFormatContext* input, const AVStream* inputAudio) {
@@ -113,15 +138,22 @@ void OutputFile::CopyTags(const AVFormatContext* input, const AVStream* inputAud
     }
 }
 
-bool OutputFile::CreateFile(const std::string& requested, int32_t& suffix) {
+bool OutputFile::CreateFile(const std::string& requested) {
     if (m_format == nullptr || m_headerWritten) return false;
-    m_path = ClaimFreeName(requested, suffix);
-    if (m_path.empty()) return false;
-    if (avio_open(&m_format->pb, ("file:" + m_path).c_str(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(m_format, nullptr) < 0) {
-        Close();
-        RemoveFile(m_path);
-        m_path.clear();
+    m_requested = requested;
+    if (!m_file.Create(requested)) return Fail(m_file.errorPath(), m_file.error());
+    // The muxer writes through the descriptor only: no path is opened twice.
+    m_io = std::make_unique<DescriptorIO>(m_file.descriptor());
+    if (m_io->context() == nullptr) {
+        Discard();
+        return Fail(requested, "out of memory");
+    }
+    m_format->pb = m_io->context();
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    const int written = avformat_write_header(m_format, nullptr);
+    if (written < 0) {
+        FailWrite(written);
+        Discard();
         return false;
     }
     m_headerWritten = true;
@@ -133,10 +165,10 @@ bool OutputFile::EncodeFifo(bool all) {
     int available = av_audio_fifo_size(m_fifo.get());
     while (available >= m_frameSamples || (all && available > 0)) {
         const int count = std::min(available, m_frameSamples);
-        if (av_frame_make_writable(m_frame.get()) < 0) return false;
-        if (av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data),
+        if (av_frame_make_writable(m_frame.get()) < 0 ||
+            av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->extended_data),
                                count) != count)
-            return false;
+            return Fail(m_requested, "out of memory");
         // A short last frame is padded with silence by FFmpeg for encoders that
         // need whole frames; LAME takes it as it is.
         m_frame->nb_samples = count;
@@ -155,7 +187,7 @@ bool OutputFile::SendFrame(AVFrame* frame) {
         if (!ReceivePackets()) return false;
         result = avcodec_send_frame(m_encoder.get(), frame);
     }
-    if (result < 0) return false;
+    if (result < 0) return Fail(m_requested, "the encoder failed: " + FFmpegErrorText(result));
     return ReceivePackets();
 }
 
@@ -163,9 +195,10 @@ bool OutputFile::ReceivePackets() {
     for (;;) {
         const int result = avcodec_receive_packet(m_encoder.get(), m_packet.get());
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
-        if (result < 0) return false;
-        WritePacket(m_packet.get());
+        if (result < 0) return Fail(m_requested, "the encoder failed: " + FFmpegErrorText(result));
+        const bool written = WritePacket(m_packet.get());
         av_packet_unref(m_packet.get());
+        if (!written) return false;
     }
 }
 
@@ -180,10 +213,8 @@ bool OutputFile::WritePacket(AVPacket* packet) {
         if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
     }
     if (packet->dts != AV_NOPTS_VALUE) m_lastDts = packet->dts;
-    if (av_interleaved_write_frame(m_format, packet) < 0) {
-        m_writeFailed = true;
-        return false;
-    }
+    const int written = av_interleaved_write_frame(m_format, packet);
+    if (written < 0) return FailWrite(written);
     ++m_packetsWritten;
     return true;
 }
@@ -193,32 +224,41 @@ bool OutputFile::Finish() {
         Close();
         return false;
     }
-    EncodeFifo(true);
-    SendFrame(nullptr);
-    const bool written = av_write_trailer(m_format) == 0;
+    bool encoded = EncodeFifo(true) && SendFrame(nullptr);
+    // The trailer goes back to the header (frame count, table of contents);
+    // a write failure anywhere shows in the stream's error.
+    const int trailer = av_write_trailer(m_format);
+    avio_flush(m_format->pb);
+    if (encoded && trailer < 0) encoded = FailWrite(trailer);
+    if (encoded && m_format->pb->error < 0) encoded = FailWrite(m_format->pb->error);
+    if (encoded && m_io->systemError() != 0) encoded = FailWrite(0);
     m_headerWritten = false;
     Close();
-    return written;
+    return encoded;
 }
 
-void OutputFile::Abandon() {
-    const bool onlyHeader = m_headerWritten && m_packetsWritten == 0;
+bool OutputFile::Publish(int32_t& suffix) {
+    if (failed() || m_headerWritten || m_file.descriptor() < 0)
+        return Fail(m_requested, "the file is not finished");
+    if (!m_file.Publish(suffix)) return Fail(m_file.errorPath(), m_file.error());
+    return true;
+}
+
+void OutputFile::Discard() {
     m_headerWritten = false;
     Close();
-    if (onlyHeader && !m_path.empty()) RemoveFile(m_path);
-}
-
-void OutputFile::RemoveIfEmpty() {
-    if (m_format == nullptr && m_packetsWritten == 0 && !m_path.empty()) RemoveFile(m_path);
+    m_file.Discard();
 }
 
 void OutputFile::Close() {
-    if (m_format == nullptr) return;
-    if (m_format->pb != nullptr && !(m_format->oformat->flags & AVFMT_NOFILE))
-        avio_closep(&m_format->pb);
-    avformat_free_context(m_format);
+    if (m_format != nullptr) {
+        // The byte stream is ours (m_io), never FFmpeg's to close.
+        m_format->pb = nullptr;
+        avformat_free_context(m_format);
+    }
     m_format = nullptr;
     m_stream = nullptr;
+    m_io.reset();
 }
 
 double OutputFile::SecondsSent() const {

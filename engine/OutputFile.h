@@ -1,18 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "EncoderChoice.h"
 #include "FFmpegPtr.h"
+#include "PublishedOutput.h"
+
+class DescriptorIO;
 
 // The output of a job: one container with one audio stream, its encoder, and
-// the FIFO that cuts decoded audio into encoder frames. All state of the
-// output lives here and is released by the destructor; a file left open by a
-// failed entry is closed (and removed when it holds nothing but a header).
+// the FIFO that cuts decoded audio into encoder frames. The container is
+// written into a hidden temporary file through its descriptor only, and
+// appears under its final name when Publish() succeeds. All state of the
+// output lives here and is released by the destructor; an unpublished file
+// is deleted. The first failure's cause is kept for the entry's reason.
 class OutputFile {
 public:
-    OutputFile() = default;
+    OutputFile();
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -27,54 +33,67 @@ public:
     // only effective before the header is written.
     void CopyTags(const AVFormatContext* input, const AVStream* inputAudio);
 
-    // Claims a free name built from `requested`, opens the file and writes the
-    // header. `suffix` reports the counter of the free-name rule.
-    bool CreateFile(const std::string& requested, int32_t& suffix);
+    // Creates the temporary file in the folder of `requested` and writes the
+    // header into it.
+    bool CreateFile(const std::string& requested);
 
     // Encodes every whole frame the FIFO holds; with `all`, the remainder too.
-    // False when the encoder refuses a frame. Write errors are recorded in
-    // writeFailed() and do not stop the encoding.
+    // False when the encoder refuses a frame or a write fails: the file is
+    // lost then, so there is no point in encoding on.
     bool EncodeFifo(bool all);
 
-    // Flushes the FIFO, drains the encoder and writes the trailer; the file
-    // is closed. True when the trailer was written.
+    // Flushes the FIFO, drains the encoder and writes the trailer; the
+    // container is closed. True when everything reached the file.
     bool Finish();
 
-    // Closes an unfinished file; removes it when nothing but its header went
-    // in, so a failed entry leaves no empty MP3 behind.
-    void Abandon();
+    // After Finish(): gives the file the first free name built from the
+    // requested path; path() is that name. `suffix` reports the counter of
+    // the free-name rule.
+    bool Publish(int32_t& suffix);
 
-    // After Finish(): removes the file when no audio packet went into it.
-    void RemoveIfEmpty();
+    // Closes the container and deletes the unpublished file.
+    void Discard();
 
     AVCodecContext* encoder() const { return m_encoder.get(); }
     AVAudioFifo* fifo() const { return m_fifo.get(); }
-    const std::string& path() const { return m_path; }
+    // The published path; empty until Publish() succeeds.
+    const std::string& path() const { return m_file.path(); }
     int frameSamples() const { return m_frameSamples; }
     int64_t samplesSent() const { return m_samplesSent; }
     double SecondsSent() const;
     int64_t packetsWritten() const { return m_packetsWritten; }
     bool headerWritten() const { return m_headerWritten; }
-    bool writeFailed() const { return m_writeFailed; }
-    void ClearWriteFailed() { m_writeFailed = false; }
+
+    // The cause of the first failure (English, without the path); empty while
+    // nothing failed.
+    const std::string& error() const { return m_error; }
+    bool failed() const { return !m_error.empty(); }
+    // "path: cause", the path being the output file or, for folder causes,
+    // its folder.
+    std::string FailureReason() const;
 
 private:
     bool SendFrame(AVFrame* frame);
     bool ReceivePackets();
     bool WritePacket(AVPacket* packet);
+    bool Fail(const std::string& path, const std::string& cause);
+    bool FailWrite(int result);
     void Close();
 
     AVFormatContext* m_format = nullptr;  // owned; freed by Close()
     AVStream* m_stream = nullptr;         // owned by m_format
+    PublishedOutput m_file;
+    std::unique_ptr<DescriptorIO> m_io;  // m_format's byte stream
     CodecContextPtr m_encoder;
     AudioFifoPtr m_fifo;
     FramePtr m_frame;
     PacketPtr m_packet;
-    std::string m_path;
+    std::string m_requested;
+    std::string m_error;
+    std::string m_errorPath;
     int m_frameSamples = 0;
     int64_t m_samplesSent = 0;
     int64_t m_lastDts = AV_NOPTS_VALUE;
     int64_t m_packetsWritten = 0;
     bool m_headerWritten = false;
-    bool m_writeFailed = false;
 };

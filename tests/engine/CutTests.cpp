@@ -158,18 +158,20 @@ TEST(CutTags, Mp3TagsAreCopied) {
     EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=comment"), "live");
 }
 
-// A zero or reversed range gives a file with no audio that still completes.
-TEST(CutEmptyRange, CompletesWithoutAudio) {
+// A zero or reversed range holds no audio: the entry fails with a reason
+// and no file is written.
+TEST(CutEmptyRange, FailsWithoutAFile) {
     TempDir dir;
     const std::string input = dir.file("a.wav");
     MakeSine(input, 1.0, 44100, 2);
     AVConvert engine;
     ASSERT_EQ(Probe(engine, input), 0);
     RunJob(engine, CutJob{input, dir.path().string(), 0.8, 0.3});
-    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
-    EXPECT_EQ(engine.m_percent, 100);
-    const auto out = DecodeAudioFile(engine.m_outputPaths[0]);
-    EXPECT_EQ(out.frames(), 0);
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed);
+    ASSERT_EQ(engine.m_entryReasons.size(), 1u);
+    EXPECT_EQ(engine.m_entryReasons[0].rfind(input + ": ", 0), 0u) << engine.m_entryReasons[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.mp3")));
+    EXPECT_TRUE(engine.m_writtenPath.empty());
 }
 
 TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {
