@@ -4,27 +4,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "InputFile.h"
+#include "PrintPath.h"
+#include "StopSignals.h"
 
 namespace cli {
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) {
-    g_interrupted = 1;
-}
 
 void DrawBar(int percent, const std::string& label) {
     constexpr int kWidth = 40;
     const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
     std::printf("\r[%s%s] %3d%%  %s", std::string(size_t(filled), '#').c_str(),
                 std::string(size_t(kWidth - filled), ' ').c_str(), std::clamp(percent, 0, 100),
-                label.c_str());
+                PrintablePath(label).c_str());
     std::fflush(stdout);
 }
 
@@ -35,9 +30,9 @@ void QuietLibraryLog() {
 }
 
 std::string ProbeFailureLine(const AVConvert& engine, const std::string& path, int result) {
-    std::string line =
-        path + ": error " + std::to_string(result) + " (" + ProbeResultText(result) + ")";
-    if (!engine.m_probeError.empty()) line += ": " + engine.m_probeError;
+    std::string line = PrintablePath(path) + ": error " + std::to_string(result) + " (" +
+                       ProbeResultText(result) + ")";
+    if (!engine.m_probeError.empty()) line += ": " + PrintablePath(engine.m_probeError);
     return line;
 }
 
@@ -49,26 +44,20 @@ bool ProbeForJob(AVConvert& engine, const std::string& path) {
         return false;
     }
     if (engine.m_defaultStartUs < 0 || engine.m_defaultEndUs < 0) {
-        std::fprintf(stderr, "%s: its duration cannot be determined\n", path.c_str());
+        std::fprintf(stderr, "%s: its duration cannot be determined\n",
+                     PrintablePath(path).c_str());
         return false;
     }
     return true;
 }
 
 bool FollowWorker(AVConvert& engine, const std::string& label) {
-    g_interrupted = 0;
-    struct sigaction action {};
-    struct sigaction previous {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-
     const bool terminal = isatty(STDOUT_FILENO);
     int shown = -2;
     bool stopped = false;
     for (;;) {
         const bool running = engine.IsWorkerRunning();
-        if (g_interrupted && !stopped) {
+        if (StopSignals::Raised() && !stopped) {
             engine.m_stopRequested = true;
             stopped = true;
         }
@@ -78,7 +67,9 @@ bool FollowWorker(AVConvert& engine, const std::string& label) {
             if (terminal)
                 DrawBar(percent, label);
             else
-                std::printf("%s: %d%%\n", label.c_str(), percent);
+                std::printf("%s: %d%%\n", PrintablePath(label).c_str(), percent);
+            // A pipe reader sees each line as it comes, not all at the end.
+            std::fflush(stdout);
             shown = percent;
         }
         if (!running) break;
@@ -87,15 +78,19 @@ bool FollowWorker(AVConvert& engine, const std::string& label) {
     if (terminal && shown >= 0) std::printf("\n");
     std::fflush(stdout);
     engine.WaitForWorker();
-    sigaction(SIGINT, &previous, nullptr);
     return stopped;
 }
 
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file) {
-    if (engine.m_fileStatus[size_t(index)] != kStatusFailed) return file + ": Not reached";
+    const std::string shown = PrintablePath(file);
+    if (engine.m_fileStatus[size_t(index)] != kStatusFailed) {
+        // A stop leaves the entry it came in pending, and the rest unreached.
+        const bool stoppedHere = engine.m_stopRequested && index == engine.m_currentIndex;
+        return shown + (stoppedHere ? ": Stopped" : ": Not reached");
+    }
     const std::string reason =
         size_t(index) < engine.m_entryReasons.size() ? engine.m_entryReasons[size_t(index)] : "";
-    return reason.empty() ? file + ": Failure" : "Failure: " + reason;
+    return reason.empty() ? shown + ": Failure" : "Failure: " + PrintablePath(reason);
 }
 
 bool ParseOptions(const std::vector<std::string>& args,
@@ -104,6 +99,11 @@ bool ParseOptions(const std::vector<std::string>& args,
                   std::vector<std::string>& positional) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // "--" ends the options: what follows are files, whatever their names.
+        if (arg == "--") {
+            positional.insert(positional.end(), args.begin() + long(i) + 1, args.end());
+            return true;
+        }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             positional.push_back(arg);
             continue;

@@ -22,17 +22,20 @@ std::string ProbeFailureLine(const AVConvert& engine, const std::string& path, i
 bool ProbeForJob(AVConvert& engine, const std::string& path);
 
 // Follows the running worker until it has returned: a progress bar on a
-// terminal, plain lines otherwise. Ctrl-C sets the stop flag; the worker
+// terminal, plain lines otherwise. A stop signal (see StopSignals, which the
+// caller installs before starting the worker) sets the stop flag; the worker
 // still finishes the file. Returns true when the user stopped the job.
 bool FollowWorker(AVConvert& engine, const std::string& label);
 
 // The line for a finished entry that did not complete: its reason when the
-// engine gave one, else "<file>: Failure" (or "Not reached" for an entry the
-// job never got to).
+// engine gave one, else "<file>: Failure" ("Stopped" for the entry a stop
+// came in, "Not reached" for an entry the job never got to). Paths are
+// printable (see PrintablePath).
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or
-// a missing value. Plain arguments are appended to `positional`.
+// a missing value. Plain arguments are appended to `positional`, and so is
+// everything after "--".
 bool ParseOptions(const std::vector<std::string>& args,
                   const std::vector<std::string>& valueOptions,
                   std::vector<std::pair<std::string, std::string>>& options,

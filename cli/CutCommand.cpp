@@ -1,7 +1,8 @@
 // zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR]:
 // cuts the range into DIR/<name>.mp3 (or the next free name) the way the
-// cutter window does, with a progress bar; Ctrl-C stops and keeps what was
-// cut so far. Exits 1 when the cut fails or is stopped.
+// cutter window does, with a progress bar; Ctrl-C, SIGTERM and SIGHUP stop
+// and keep what was cut so far. The last line printed is the path written.
+// Exits 1 when the cut fails or is stopped.
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,8 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
+#include "PrintPath.h"
+#include "StopSignals.h"
 #include "TimeCode.h"
 
 namespace {
@@ -37,17 +40,22 @@ int RunCut(const std::vector<std::string>& args) {
     if (!cli::ProbeForJob(engine, input)) return 1;
     // Bit rate, rate and channels stay as the probe left them, as in the
     // cutter window.
+    const cli::StopSignals stopSignals;
     engine.Start(CutJob{input, folder, MsToEngineSeconds(ParseTimeCode(start)),
                         MsToEngineSeconds(ParseTimeCode(end))});
     const bool stopped = cli::FollowWorker(engine, input);
 
     const uint8_t status = engine.m_fileStatus[0];
     if (status == kStatusCompleted) {
-        std::printf("%s\n", engine.m_outputPaths[0].c_str());
+        std::printf("%s\n", cli::PrintablePath(engine.m_outputPaths[0]).c_str());
         return 0;
     }
     if (stopped && status == kStatusPending) {
-        std::printf("Stopped; kept what was cut so far: %s\n", engine.m_outputPaths[0].c_str());
+        if (engine.m_writtenPath.empty())
+            std::printf("Stopped before any audio was cut; no file written\n");
+        else
+            std::printf("Stopped; kept what was cut so far:\n%s\n",
+                        cli::PrintablePath(engine.m_writtenPath).c_str());
         return 1;
     }
     std::fprintf(stderr, "%s\n", cli::EntryFailureLine(engine, 0, input).c_str());

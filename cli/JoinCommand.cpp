@@ -1,7 +1,9 @@
 // zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100]
 // [--channels 2]: joins the files in order into one MP3 the way the joiner
-// window does, reporting "Completed" or "Failure" per file. Exits 1 when any
-// file failed or the join was stopped.
+// window does, reporting "Completed", "Failure: <reason>", "Stopped" or "Not
+// reached" per file; the last line printed is the path written. Ctrl-C,
+// SIGTERM and SIGHUP stop and keep what was joined so far. Exits 1 when any
+// file failed, nothing was written or the join was stopped.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
+#include "PrintPath.h"
+#include "StopSignals.h"
 #include "TimeCode.h"
 
 namespace {
@@ -57,9 +61,10 @@ int RunJoin(const std::vector<std::string>& args) {
         if (!cli::ProbeForJob(engine, file)) return 1;
         job.rows.push_back({file, 0.0, MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs))});
     }
+    const cli::StopSignals stopSignals;
     if (!engine.Start(job)) {
         for (const std::string& reason : engine.m_entryReasons)
-            if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+            if (!reason.empty()) std::fprintf(stderr, "%s\n", cli::PrintablePath(reason).c_str());
         return 1;
     }
     const bool stopped = cli::FollowWorker(engine, "join");
@@ -68,13 +73,14 @@ int RunJoin(const std::vector<std::string>& args) {
     for (int i = 0; i < int(files.size()); ++i) {
         const std::string& file = files[size_t(i)];
         if (engine.m_fileStatus[size_t(i)] == kStatusCompleted) {
-            std::printf("%s: Completed\n", file.c_str());
+            std::printf("%s: Completed\n", cli::PrintablePath(file).c_str());
             continue;
         }
         ++failed;
         std::printf("%s\n", cli::EntryFailureLine(engine, i, file).c_str());
     }
-    if (!engine.m_writtenPath.empty()) std::printf("%s\n", engine.m_writtenPath.c_str());
+    if (engine.m_writtenPath.empty()) return 1;
+    std::printf("%s\n", cli::PrintablePath(engine.m_writtenPath).c_str());
     return failed == 0 && !stopped ? 0 : 1;
 }
 

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "CommandRegistry.h"
+#include "FileNameText.h"
 #include "Plavo.h"
+#include "PrintPath.h"
 #include "TimeCode.h"
-#include "WideText.h"
 
 namespace {
 
@@ -72,17 +73,15 @@ int RunPlay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: zorvani-cli play FILE\n");
         return 2;
     }
-    std::wstring widePath;
-    if (!plavo::Utf8ToWide(args[0], widePath)) {
-        std::fprintf(stderr, "zorvani-cli play: the file name is not valid UTF-8\n");
-        return 1;
-    }
+    // Any file name works, UTF-8 or not.
+    const std::wstring widePath = plavo::FileNameToWide(args[0]);
     Plavo_Initialize(&OnPlaybackEnd, nullptr, L"zorvani-cli");
     Plavo_SetFileName(widePath.c_str());
     if (Plavo_Open() == -1) {
         char reason[512] = {};
         Plavo_GetLastError(reason, sizeof reason);
-        std::fprintf(stderr, "zorvani-cli play: cannot play '%s': %s\n", args[0].c_str(),
+        std::fprintf(stderr, "zorvani-cli play: cannot play '%s': %s\n",
+                     cli::PrintablePath(args[0]).c_str(),
                      reason[0] != 0 ? reason : "unknown cause");
         return 1;
     }

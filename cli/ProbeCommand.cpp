@@ -9,6 +9,7 @@
 #include "CliJob.h"
 #include "CommandRegistry.h"
 #include "InputFile.h"
+#include "PrintPath.h"
 #include "TimeCode.h"
 
 namespace {
@@ -23,6 +24,7 @@ int RunProbe(const std::vector<std::string>& args) {
     int rejected = 0;
     for (const auto& path : args) {
         engine.m_probePath = path;
+        const std::string shown = cli::PrintablePath(path);
         const int result = engine.ProbeFile();
         if (result < 0) {
             std::printf("%s\n", cli::ProbeFailureLine(engine, path, result).c_str());
@@ -30,11 +32,11 @@ int RunProbe(const std::vector<std::string>& args) {
             continue;
         }
         if (engine.m_defaultEndUs < 0) {
-            std::printf("%s: error (duration cannot be determined)\n", path.c_str());
+            std::printf("%s: error (duration cannot be determined)\n", shown.c_str());
             ++rejected;
             continue;
         }
-        std::printf("%s: duration %s, codec %s, %d bit/s, %d Hz, %d channel(s)\n", path.c_str(),
+        std::printf("%s: duration %s, codec %s, %d bit/s, %d Hz, %d channel(s)\n", shown.c_str(),
                     FormatTimeCode(EngineUsToMs(engine.m_durationUs)).c_str(),
                     CodecIdName(engine.m_audioCodecId), engine.m_audioBitRate,
                     engine.m_audioSampleRate, engine.m_audioChannels);

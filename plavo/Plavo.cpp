@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "FileNameText.h"
 #include "PlayerSession.h"
-#include "WideText.h"
 
 using plavo::PlayerSession;
 
@@ -96,7 +96,7 @@ int32_t Plavo_Initialize(PlavoEndCallback onEnd, PlavoNotifyCallback onNotify, c
 
 int32_t Plavo_SetFileName(const wchar_t* path) {
     std::string utf8;
-    const bool valid = plavo::WideToUtf8(path, utf8) && !utf8.empty();
+    const bool valid = plavo::WideToFileName(path, utf8) && !utf8.empty();
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
     lib.fileName = valid ? utf8 : std::string();
