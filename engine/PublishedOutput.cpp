@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <random>
 
-#include "SystemErrorText.h"
 #include "FreeName.h"
+#include "SystemErrorText.h"
 
 namespace {
 
