@@ -1,0 +1,76 @@
+#include "ByteSource.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace mp3 {
+namespace {
+
+constexpr size_t kWindowBytes = 256 * 1024;
+
+}  // namespace
+
+size_t MemorySource::ReadAt(uint64_t offset, uint8_t* out, size_t count) {
+    if (offset >= m_size) return 0;
+    const size_t n = size_t(std::min<uint64_t>(count, m_size - offset));
+    std::memcpy(out, m_data + offset, n);
+    return n;
+}
+
+FileSource::~FileSource() {
+    if (m_file != nullptr) std::fclose(m_file);
+}
+
+bool FileSource::Open(const std::string& path) {
+    m_file = std::fopen(path.c_str(), "rb");
+    if (m_file == nullptr) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fileno(m_file), &info) != 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_error = "not a regular file";
+        return false;
+    }
+    m_size = uint64_t(info.st_size);
+    m_window.resize(kWindowBytes);
+    return true;
+}
+
+bool FileSource::Fill(uint64_t offset) {
+    if (m_file == nullptr || fseeko(m_file, off_t(offset), SEEK_SET) != 0) {
+        if (m_error.empty()) m_error = std::strerror(errno);
+        return false;
+    }
+    m_windowOffset = offset;
+    m_windowSize = std::fread(m_window.data(), 1, m_window.size(), m_file);
+    if (m_windowSize == 0 && std::ferror(m_file)) {
+        if (m_error.empty()) m_error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+size_t FileSource::ReadAt(uint64_t offset, uint8_t* out, size_t count) {
+    size_t copied = 0;
+    while (copied < count && offset + copied < m_size) {
+        const uint64_t at = offset + copied;
+        if (at < m_windowOffset || at >= m_windowOffset + m_windowSize) {
+            if (!Fill(at) || m_windowSize == 0) break;
+        }
+        const size_t inWindow = size_t(m_windowOffset + m_windowSize - at);
+        const size_t n = std::min(count - copied, inWindow);
+        std::memcpy(out + copied, m_window.data() + (at - m_windowOffset), n);
+        copied += n;
+    }
+    return copied;
+}
+
+}  // namespace mp3

@@ -1,0 +1,89 @@
+#include "FrameScanner.h"
+
+#include <algorithm>
+
+#include "Tags.h"
+
+namespace mp3 {
+namespace {
+
+// The header, a CRC and the longest side information.
+constexpr size_t kFrontBytes = 4 + 2 + 32;
+
+void CountStray(FrameScan& scan, uint64_t at, uint64_t count) {
+    if (!scan.first) return;
+    if (scan.strayBytes == 0) scan.firstStrayOffset = at;
+    scan.strayBytes += count;
+}
+
+// Reads the first frame whole and notes its tag, if it holds one.
+bool ReadTagFrame(ByteSource& source, FrameScan& scan, uint64_t at, const FrameHeader& header) {
+    std::vector<uint8_t> frame(size_t(header.length));
+    if (source.ReadAt(at, frame.data(), frame.size()) != frame.size()) return false;
+    scan.tag = ReadXingTag(frame.data(), header);
+    scan.vbri = !scan.tag && HasVbriTag(frame.data(), header);
+    return scan.tag || scan.vbri;
+}
+
+}  // namespace
+
+FrameScan ScanFrames(ByteSource& source) {
+    FrameScan scan;
+    scan.fileSize = source.size();
+    scan.id3v2Bytes = LeadingId3v2Size(source);
+    scan.audioEnd = EndTagsStart(source, scan.id3v2Bytes);
+    uint64_t at = scan.id3v2Bytes;
+    uint8_t front[kFrontBytes];
+    int firstBitRateIndex = -1;
+    while (at + 4 <= scan.audioEnd) {
+        const size_t got = source.ReadAt(at, front, kFrontBytes);
+        if (got < 4) {
+            scan.readError = "read failed";
+            break;
+        }
+        const auto header = ParseFrameHeader(front);
+        if (header && header->freeFormat()) {
+            scan.freeFormat = true;
+            CountStray(scan, at, 1);
+            ++at;
+            continue;
+        }
+        if (!header || at + uint64_t(header->length) > scan.audioEnd ||
+            (header->layer == 3 && got < size_t(header->sideInfoOffset() + 2))) {
+            CountStray(scan, at, 1);
+            ++at;
+            continue;
+        }
+        if (!scan.first) {
+            scan.first = header;
+            scan.firstOffset = at;
+            if (header->layer == 3 && ReadTagFrame(source, scan, at, *header)) {
+                scan.tagFrameLength = uint32_t(header->length);
+                scan.audioBytes += uint64_t(header->length);
+                at += uint64_t(header->length);
+                continue;
+            }
+        } else if ((header->bits & kSameStreamMask) != (scan.first->bits & kSameStreamMask) ||
+                   header->channels != scan.first->channels) {
+            scan.mixedFormat = true;
+        }
+        if (firstBitRateIndex < 0) firstBitRateIndex = header->bitRateIndex;
+        if (header->bitRateIndex != firstBitRateIndex) scan.varyingBitRate = true;
+        FrameRecord record;
+        record.offset = at;
+        record.header = header->bits;
+        record.length = uint16_t(header->length);
+        if (header->layer == 3) {
+            record.mainDataBegin = uint16_t(MainDataBegin(front, *header));
+            record.mainDataSlot = uint16_t(std::max(0, header->mainDataSlot()));
+        }
+        scan.frames.push_back(record);
+        scan.audioBytes += uint64_t(header->length);
+        at += uint64_t(header->length);
+    }
+    // A frame cut short at the end of the audio counts as stray bytes.
+    if (at < scan.audioEnd && scan.first) CountStray(scan, at, scan.audioEnd - at);
+    return scan;
+}
+
+}  // namespace mp3
