@@ -1,9 +1,12 @@
-// zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR]:
+// zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode]:
 // cuts the range into DIR/<name>.mp3 (or the next free name) the way the
 // cutter window does, with a progress bar; Ctrl-C, SIGTERM and SIGHUP stop
-// and keep what was cut so far. The last line printed is the path written.
-// Exits 1 when the cut fails or is stopped.
+// and keep what was cut so far. An MP3 cut at its own settings copies its
+// frames (lossless) unless --reencode is given; the command says which way it
+// cut, on the line before the path. The last line printed is the path
+// written. Exits 1 when the cut fails or is stopped.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,7 +24,11 @@ int RunCut(const std::vector<std::string>& args) {
     cli::QuietLibraryLog();
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
-    if (!cli::ParseOptions(args, {"--start", "--end", "--out"}, options, files)) return 2;
+    std::vector<std::string> valueArgs = args;
+    const auto reencode = std::remove(valueArgs.begin(), valueArgs.end(), "--reencode");
+    const bool forceReencode = reencode != valueArgs.end();
+    valueArgs.erase(reencode, valueArgs.end());
+    if (!cli::ParseOptions(valueArgs, {"--start", "--end", "--out"}, options, files)) return 2;
     std::string start, end, folder = ".";
     for (const auto& [name, value] : options) {
         if (name == "--start") start = value;
@@ -31,7 +38,7 @@ int RunCut(const std::vector<std::string>& args) {
     if (files.size() != 1 || start.empty() || end.empty()) {
         std::fprintf(stderr,
                      "usage: zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff "
-                     "[--out DIR]\n");
+                     "[--out DIR] [--reencode]\n");
         return 2;
     }
     const std::string& input = files[0];
@@ -41,11 +48,15 @@ int RunCut(const std::vector<std::string>& args) {
     // Bit rate, rate and channels stay as the probe left them, as in the
     // cutter window.
     const cli::StopSignals stopSignals;
-    engine.Start(CutJob{input, folder, MsToEngineSeconds(ParseTimeCode(start)),
-                        MsToEngineSeconds(ParseTimeCode(end))});
+    CutJob job{input, folder, MsToEngineSeconds(ParseTimeCode(start)),
+               MsToEngineSeconds(ParseTimeCode(end))};
+    job.frameCopyAllowed = !forceReencode;
+    engine.Start(job);
     const bool stopped = cli::FollowWorker(engine, input);
 
     const uint8_t status = engine.m_fileStatus[0];
+    if (status != kStatusFailed)
+        std::printf("%s\n", engine.m_lossless ? "lossless frame copy" : "re-encoded");
     if (status == kStatusCompleted) {
         std::printf("%s\n", cli::PrintablePath(engine.m_outputPaths[0]).c_str());
         return 0;
@@ -62,8 +73,10 @@ int RunCut(const std::vector<std::string>& args) {
     return 1;
 }
 
-const cli::CommandRegistration reg{"cut",
-                                   "cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR]",
-                                   "cut a range of a file into an MP3", &RunCut};
+const cli::CommandRegistration reg{
+    "cut", "cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode]",
+    "cut a range of a file into an MP3; an MP3 at its own settings is cut by copying its "
+    "frames, exact to the sample, unless --reencode",
+    &RunCut};
 
 }  // namespace

@@ -51,6 +51,7 @@ void AVConvert::Start(const CutJob& job) {
     m_clipLength[0] = job.endSeconds - job.startSeconds;
     m_videoOutputEnabled = false;
     m_audioCodecId = kCodecIdMp3;
+    m_frameCopyAllowed = job.frameCopyAllowed;
     if (job.encoding) {
         m_audioBitRate = job.encoding->bitRate;
         m_audioSampleRate = job.encoding->sampleRate;

@@ -46,6 +46,9 @@ public:
     int32_t m_audioSampleRate = 0;
     int32_t m_audioChannels = 0;
     bool m_videoOutputEnabled = false;
+    // A cut of an MP3 at its own bit rate, rate and channels copies its
+    // frames instead of re-encoding them, unless this is false.
+    bool m_frameCopyAllowed = true;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};
@@ -56,6 +59,8 @@ public:
     // Why each failed entry failed: one English line naming the file and the
     // cause; empty for entries that did not fail. Sized by the job's start.
     std::vector<std::string> m_entryReasons;
+    // True while (and after) the current cut entry is cut by copying frames.
+    std::atomic<bool> m_lossless{false};
 
     // The file the last join created (also the last cut entry's file); empty
     // when none was created.

@@ -4,6 +4,7 @@
 #include "AVConvert.h"
 #include "AudioPump.h"
 #include "EntryOutput.h"
+#include "FrameCopyCut.h"
 #include "InputFile.h"
 #include "OutputFile.h"
 
@@ -30,6 +31,7 @@ void SeekBefore(AVFormatContext* format, double startSeconds) {
 void CutEntry(AVConvert& engine, int index) {
     auto& status = engine.m_fileStatus[size_t(index)];
     if (!engine.OpenInput()) return;
+    if (CutByFrameCopy(engine, index)) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
     // Cutting an MP3 keeps the bit rate the job carries; anything else

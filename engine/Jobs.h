@@ -35,6 +35,9 @@ struct CutJob {
     // the last probe (or the last join) left in the engine, as the cutter
     // window does.
     std::optional<JobEncoding> encoding;
+    // An MP3 cut at its own settings copies its frames (lossless) unless this
+    // is false.
+    bool frameCopyAllowed = true;
 };
 
 // One row of the joiner list; an empty input is a row that is not checked.

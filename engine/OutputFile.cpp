@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CopiedTags.h"
 #include "DescriptorIO.h"
 #include "MediaOpen.h"
 #include "SystemErrorText.h"
@@ -43,10 +44,6 @@ void LimitFloatSamples(AVFrame* frame) {
             LimitSamples(reinterpret_cast<double*>(frame->extended_data[p]), count);
     }
 }
-
-// The tags an output takes over from its input, by their FFmpeg names.
-constexpr const char* kCopiedTags[] = {"title", "artist", "copyright", "comment",
-                                       "album", "date",   "track",     "genre"};
 
 }  // namespace
 
@@ -129,13 +126,7 @@ bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
 
 void OutputFile::CopyTags(const AVFormatContext* input, const AVStream* inputAudio) {
     if (m_format == nullptr || m_headerWritten) return;
-    for (const char* key : kCopiedTags) {
-        const AVDictionaryEntry* tag = av_dict_get(input->metadata, key, nullptr, 0);
-        // Some containers (Ogg) keep their tags on the stream.
-        if (tag == nullptr && inputAudio != nullptr)
-            tag = av_dict_get(inputAudio->metadata, key, nullptr, 0);
-        if (tag != nullptr) av_dict_set(&m_format->metadata, key, tag->value, 0);
-    }
+    CopyUsualTags(input, inputAudio, &m_format->metadata);
 }
 
 bool OutputFile::CreateFile(const std::string& requested) {

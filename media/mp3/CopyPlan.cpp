@@ -80,6 +80,14 @@ std::optional<CopyPlan> PlanCopy(const FrameScan& scan, const Timeline& timeline
     if (startFrame - wholeBefore > 0)
         first = FirstFrameNeededBy(scan, size_t(startFrame - wholeBefore));
 
+    // A decoder that drops the start and the end as the tag says takes both
+    // from one frame only when it is the first one it decodes: when the range
+    // starts inside the frame it also ends in, behind preroll frames, the
+    // end's instructions replace what is left of the start's.
+    if (rawStart % spf != 0 && rawEnd / spf == startFrame && int64_t(first) != startFrame) {
+        why = "the range starts and ends inside one frame";
+        return std::nullopt;
+    }
     CopyPlan plan;
     plan.firstFrame = first;
     plan.endFrame = size_t(lastFrame) + 1;

@@ -45,7 +45,8 @@ struct CopyPlan {
 // decodes whole to fill its filterbank (one MPEG-1 frame, two MPEG-2 ones),
 // and before those the frames whose bytes their main data reaches back into
 // (the bit reservoir). nullopt with `why` when the delay or padding needed
-// does not fit in 12 bits, or the range is empty or outside the audio.
+// does not fit in 12 bits, when the range starts and ends inside one frame
+// that is not the stream's first, or when it is empty or outside the audio.
 std::optional<CopyPlan> PlanCopy(const FrameScan& scan, const Timeline& timeline, int64_t start,
                                  int64_t end, std::string& why);
 

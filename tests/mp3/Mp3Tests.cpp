@@ -268,8 +268,12 @@ TEST(CopyPlan, PrerollFollowsTheReservoir) {
     // 11520..12671.
     const Case cases[] = {
         // Start in frame 10: one frame before it, no reservoir.
-        {"no reservoir", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 10, true, 9, 11, 1152 + 5 - 529,
-         (11 * 1152) - (11520 + 10) + 529},
+        {"no reservoir", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 1200, true, 9, 12, 1152 + 5 - 529,
+         12 * 1152 - (11520 + 1200) + 529},
+        // Start and end inside frame 10: decoders cannot drop both there.
+        {"inside one frame", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 10, false, 0, 0, 0, 0},
+        // Inside the first frame, which a decoder starts with: it can.
+        {"inside the first frame", 0, 576, 2, 40, true, 0, 1, 578, 1152 - 1105 - 40 + 529},
         // Frame 9 reaches 150 bytes back: two slots of 100 before it.
         {"reservoir", 150, 576, 11520 - 1105, 20000, true, 7, 19, 3 * 1152 - 529, 0},
         // 350 bytes back: four slots, a delay of 5 frames - 529 > 4095.

@@ -1,0 +1,116 @@
+// The engine's side of the lossless cut: when a cut entry may copy frames,
+// and what the copy reports back into the job's fields.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "AVConvert.h"
+#include "CopyOutputFile.h"
+#include "EncoderChoice.h"
+#include "FrameCopyCut.h"
+#include "Id3TagBytes.h"
+#include "InputFile.h"
+
+extern "C" {
+#include <libavformat/version.h>
+}
+
+namespace {
+
+// Longer than any media file (about 31 years): "to the end".
+constexpr double kMaxSeconds = 1e9;
+
+// Tag frames of sources without a LAME tag name the library that wrote the
+// file, as FFmpeg's own muxer does; its name is one decoders take the delay
+// from.
+constexpr const char* kEncoderName = LIBAVFORMAT_IDENT;
+
+// A time in seconds as the window gives it (whole milliseconds) to a sample
+// index: round(ms x rate / 1000), for the start and the end alike, so that
+// cuts [a, b] and [b, c] meet.
+int64_t SampleAt(double seconds, int rate) {
+    const int64_t ms = std::llround(seconds * 1000.0);
+    return (ms * rate + 500) / 1000;
+}
+
+bool EndsWithMp3(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string extension = path.substr(path.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == ".mp3";
+}
+
+// The job asks for what the source already is.
+bool SettingsMatch(const AVConvert& engine, const FrameCopyCut& copy) {
+    const int bitRate = copy.constantBitRate();
+    return engine.m_audioCodecId == kCodecIdMp3 && engine.m_audioSampleRate == copy.sampleRate() &&
+           engine.m_audioChannels == copy.channels() &&
+           (bitRate == 0 || engine.m_audioBitRate == bitRate);
+}
+
+}  // namespace
+
+bool CutByFrameCopy(AVConvert& engine, int index) {
+    engine.m_lossless = false;
+    if (!engine.m_frameCopyAllowed || !engine.m_input) return false;
+    InputFile& input = *engine.m_input;
+    const AVStream* audio = input.audio();
+    if (audio == nullptr || audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
+        std::strcmp(input.format->iformat->name, "mp3") != 0)
+        return false;
+    const std::string requested = engine.OutputPathAt(index);
+    const double given = engine.m_clipStart[size_t(index)];
+    const double length = engine.m_clipLength[size_t(index)];
+    if (!EndsWithMp3(requested) || !std::isfinite(given) || given < 0 || given >= kMaxSeconds ||
+        !(length > 0))
+        return false;
+
+    FrameCopyCut copy;
+    const int rate = audio->codecpar->sample_rate;
+    const int64_t start = SampleAt(given, rate);
+    const int64_t end =
+        length < kMaxSeconds ? SampleAt(given + length, rate) : std::numeric_limits<int64_t>::max();
+    if (rate <= 0 || !copy.Prepare(engine.InputPathAt(index), start, end) ||
+        !SettingsMatch(engine, copy))
+        return false;
+
+    engine.m_lossless = true;
+    auto& status = engine.m_fileStatus[size_t(index)];
+    const std::vector<uint8_t> id3 = Id3TagBytes(input.format.get(), audio);
+    CopyOutputFile output;
+    if (!output.Create(requested)) {
+        engine.FailEntry(index, output.FailureReason());
+        engine.m_input.reset();
+        return true;
+    }
+    engine.m_clipStart[size_t(index)] = 0.0;
+
+    const double seconds = double(copy.plan().end - copy.plan().start) / rate;
+    const FrameCopyCut::Result result =
+        copy.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
+            engine.m_audioClock = share * seconds;
+            engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
+        });
+    // Only a finished file that holds audio gets a name; a stop publishes
+    // what was copied so far, a failure nothing.
+    const bool hasAudio = copy.samplesWritten() > 0;
+    if (result != FrameCopyCut::Result::Failed && hasAudio && output.Publish(engine.m_nameSuffix)) {
+        engine.SetOutputPath(index, output.path());
+        engine.m_writtenPath = output.path();
+        if (result == FrameCopyCut::Result::Completed) {
+            engine.m_percent = 100;
+            status = kStatusCompleted;
+        }
+    } else {
+        output.Discard();
+        if (output.failed())
+            engine.FailEntry(index, output.FailureReason());
+        else if (result == FrameCopyCut::Result::Failed)
+            engine.FailEntry(index, engine.InputReason(index, copy.why()));
+    }
+    engine.m_input.reset();
+    return true;
+}
