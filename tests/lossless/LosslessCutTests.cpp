@@ -1,0 +1,311 @@
+// The lossless MP3 cut, driven through zorvani-cli as a user runs it, with
+// ffmpeg's decode of the source as the reference: the copied frames are the
+// source's bytes, the decode is the source's over the range sample for
+// sample, and `zorvani-cli verify` passes at one-sample tolerance. Cuts that
+// cannot be copied exactly are re-encoded and still have the right length.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "AVConvert.h"
+#include "ByteSource.h"
+#include "CopyOutputFile.h"
+#include "CopyPlan.h"
+#include "FrameCopyCut.h"
+#include "FrameScanner.h"
+#include "Jobs.h"
+#include "Mp3Fixtures.h"
+#include "TestSupport.h"
+
+namespace {
+
+using mp3test::Mp3Source;
+
+std::string CliPath() {
+    const char* dir = std::getenv("ZORVANI_BINARY_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/cli/zorvani-cli";
+}
+
+std::string TimeCode(int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld",
+                  static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
+                  static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+    return text;
+}
+
+// The one rounding rule of the engine: sample = round(ms x rate / 1000).
+int64_t SampleAt(int64_t ms, int rate) {
+    return (ms * rate + 500) / 1000;
+}
+
+struct CutResult {
+    int exitCode = -1;
+    std::string way;   // "lossless frame copy" or "re-encoded"
+    std::string path;  // the last line: the file written
+    std::string output;
+};
+
+CutResult Cut(const std::string& input, int64_t startMs, int64_t endMs, const std::string& folder,
+              bool reencode = false) {
+    std::vector<std::string> argv = {
+        CliPath(), "cut",           input,   "--start", TimeCode(startMs),
+        "--end",   TimeCode(endMs), "--out", folder};
+    if (reencode) argv.push_back("--reencode");
+    CutResult r;
+    r.exitCode = testsupport::RunProgram(argv, &r.output);
+    std::vector<std::string> lines;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= 2) {
+        r.path = lines.back();
+        r.way = lines[lines.size() - 2];
+    }
+    return r;
+}
+
+// Interleaved 32-bit float samples of ffmpeg's decode, as bytes.
+std::string DecodeF32(const std::string& path) {
+    std::string bytes;
+    testsupport::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-f", "f32le", "-"},
+                            &bytes);
+    return bytes;
+}
+
+bool Verifies(const std::string& path, int64_t samples, std::string& report) {
+    return testsupport::RunProgram(
+               {CliPath(), "verify", path, "--length-samples", std::to_string(samples)}, &report) ==
+           0;
+}
+
+mp3::FrameScan ScanFile(const std::string& path) {
+    mp3::FileSource source;
+    EXPECT_TRUE(source.Open(path)) << path;
+    return mp3::ScanFrames(source);
+}
+
+// The audio frames of `output` (after its tag frame) are one run of the
+// source's frames, byte for byte.
+void ExpectCopiedRun(const std::string& source, const std::string& output) {
+    const std::vector<uint8_t> in = mp3test::ReadBytes(source);
+    const std::vector<uint8_t> out = mp3test::ReadBytes(output);
+    const mp3::FrameScan scanIn = ScanFile(source);
+    const mp3::FrameScan scanOut = ScanFile(output);
+    ASSERT_TRUE(scanOut.Clean() && scanOut.tag && !scanOut.frames.empty());
+    const uint64_t begin = scanOut.frames.front().offset;
+    const size_t size = size_t(scanOut.audioEnd - begin);
+    for (const mp3::FrameRecord& frame : scanIn.frames) {
+        if (frame.offset + size <= in.size() &&
+            std::memcmp(in.data() + frame.offset, out.data() + begin, size) == 0)
+            return;
+    }
+    ADD_FAILURE() << output << ": its audio frames are not a run of the source's";
+}
+
+struct SourceFile {
+    Mp3Source source;
+    std::string path;
+    std::string decoded;
+};
+
+class LosslessCut : public testing::TestWithParam<Mp3Source> {
+protected:
+    static void SetUpTestSuite() { s_dir = new testsupport::TempDir; }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static testsupport::TempDir* s_dir;
+};
+testsupport::TempDir* LosslessCut::s_dir = nullptr;
+
+// From 0, to the end, one frame long (just over, so that it spans two),
+// across many frames, and inside one frame (decoders cannot drop a start
+// and an end inside the same frame: that one is re-encoded).
+TEST_P(LosslessCut, RangesAreExactCopies) {
+    const Mp3Source& source = GetParam();
+    const std::string input = s_dir->file(source.name + ".mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(input, source, 4.0));
+    const std::string reference = DecodeF32(input);
+    const int64_t bytesPerSample = 4 * source.channels;
+    const int64_t total = int64_t(reference.size()) / bytesPerSample;
+    const int64_t spf = source.sampleRate < 32000 ? 576 : 1152;
+    const int64_t frameMs = spf * 1000 / source.sampleRate;
+    // 8 ms starting just after the start of the 40th frame's decode.
+    std::string why;
+    const auto timeline = mp3::TimelineOf(ScanFile(input), why);
+    ASSERT_TRUE(timeline) << why;
+    const int64_t frameStart = 40 * spf - timeline->skip;
+    const int64_t insideMs = (frameStart * 1000 + source.sampleRate - 1) / source.sampleRate + 1;
+    ASSERT_EQ((SampleAt(insideMs, source.sampleRate) + timeline->skip) / spf, 40);
+    ASSERT_EQ((SampleAt(insideMs + 8, source.sampleRate) + timeline->skip) / spf, 40);
+
+    struct Range {
+        const char* name;
+        int64_t startMs, endMs;
+        bool lossless;
+    };
+    const Range ranges[] = {
+        {"from 0", 0, 1500, true},
+        {"to the end", 2500, 99999, true},
+        {"one frame long", 2000, 2000 + frameMs + 1, true},
+        {"across many frames", 700, 3300, true},
+        {"inside one frame", insideMs, insideMs + 8, false},
+    };
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(range.name);
+        testsupport::TempDir out;
+        const CutResult cut = Cut(input, range.startMs, range.endMs, out.path().string());
+        ASSERT_EQ(cut.exitCode, 0) << cut.output;
+        EXPECT_EQ(cut.way, range.lossless ? "lossless frame copy" : "re-encoded");
+        const int64_t a = SampleAt(range.startMs, source.sampleRate);
+        const int64_t b = std::min(total, SampleAt(range.endMs, source.sampleRate));
+        std::string report;
+        EXPECT_TRUE(Verifies(cut.path, b - a, report)) << report;
+        if (!range.lossless) continue;
+        ExpectCopiedRun(input, cut.path);
+        const std::string decoded = DecodeF32(cut.path);
+        EXPECT_EQ(int64_t(decoded.size()) / bytesPerSample, b - a);
+        EXPECT_TRUE(decoded ==
+                    reference.substr(size_t(a * bytesPerSample), size_t((b - a) * bytesPerSample)))
+            << "the decode differs from the source's over the range";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mp3, LosslessCut, testing::ValuesIn(mp3test::StandardSources()),
+                         [](const auto& info) { return info.param.name; });
+
+// Sources the copy cannot reproduce exactly, and a job that asks for other
+// settings: each is re-encoded and still plays the range's length.
+TEST(LosslessCutFallback, ReencodesWhenACopyWouldNotBeExact) {
+    testsupport::TempDir dir;
+    // At 64 kbit/s the bit reservoir reaches back further than a LAME tag's
+    // delay can skip.
+    const std::string lowRate = dir.file("low.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(lowRate, {"low", 44100, 2, {"-b:a", "64k"}}, 4.0));
+    const std::string cbr = dir.file("cbr.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(cbr, mp3test::StandardSources()[0], 4.0));
+    struct Case {
+        const char* name;
+        std::string input;
+        bool reencodeAsked;
+    };
+    const Case cases[] = {
+        {"reservoir too far", lowRate, false},
+        {"re-encoding asked for", cbr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir out;
+        const CutResult cut = Cut(c.input, 1000, 3000, out.path().string(), c.reencodeAsked);
+        ASSERT_EQ(cut.exitCode, 0) << cut.output;
+        EXPECT_EQ(cut.way, "re-encoded");
+        std::string report;
+        EXPECT_TRUE(Verifies(cut.path, SampleAt(3000, 44100) - SampleAt(1000, 44100), report))
+            << report;
+    }
+}
+
+// A job at another bit rate than the source's is re-encoded, at that rate.
+TEST(LosslessCutFallback, OtherSettingsAreReencoded) {
+    testsupport::TempDir dir;
+    const std::string input = dir.file("cbr.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(input, mp3test::StandardSources()[0], 3.0));
+    AVConvert engine;
+    // The engine side: the probe's settings copy, a different bit rate does not.
+    for (const int bitRate : {128000, 192000}) {
+        SCOPED_TRACE(bitRate);
+        testsupport::TempDir out;
+        engine.m_probePath = input;
+        ASSERT_EQ(engine.ProbeFile(), 0);
+        engine.Start(CutJob{input, out.path().string(), 0.5, 2.5, JobEncoding{bitRate, 44100, 2}});
+        engine.WaitForWorker();
+        EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+        EXPECT_EQ(engine.m_lossless, bitRate == 128000);
+        EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=bit_rate"),
+                  std::to_string(bitRate));
+        std::string report;
+        EXPECT_TRUE(Verifies(engine.m_outputPaths[0], SampleAt(2000, 44100), report)) << report;
+    }
+}
+
+// A stop between two runs of frames publishes a finished file that plays
+// the start of the range exactly.
+TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
+    testsupport::TempDir dir;
+    const std::string input = dir.file("cbr320.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(input, mp3test::StandardSources()[1], 12.0));
+    FrameCopyCut copy;
+    const int64_t a = SampleAt(1000, 44100), b = SampleAt(11000, 44100);
+    ASSERT_TRUE(copy.Prepare(input, a, b)) << copy.why();
+    CopyOutputFile output;
+    int32_t suffix = -1;
+    ASSERT_TRUE(output.Create(dir.file("stopped.mp3"), suffix)) << output.error();
+    std::atomic<bool> stop{false};
+    double lastShare = 0;
+    const auto result = copy.Write(output, {}, "Lavf", stop, [&](double share) {
+        lastShare = share;
+        stop = true;  // after the first run of frames
+    });
+    ASSERT_TRUE(output.Close());
+    EXPECT_EQ(result, FrameCopyCut::Result::Stopped);
+    EXPECT_GT(lastShare, 0.0);
+    EXPECT_LT(lastShare, 1.0);
+    const int64_t played = copy.samplesWritten();
+    ASSERT_GT(played, 0);
+    ASSERT_LT(played, b - a);
+    std::string report;
+    EXPECT_TRUE(Verifies(output.path(), played, report)) << report;
+    const std::string reference = DecodeF32(input);
+    EXPECT_TRUE(DecodeF32(output.path()) == reference.substr(size_t(a * 8), size_t(played * 8)));
+}
+
+// Tags and a picture go in front as for a re-encoded cut; the source's
+// ID3v1 tag at its end does not come along.
+TEST(LosslessCutTags, TextTagsAndPictureInFrontNothingAtTheEnd) {
+    testsupport::TempDir dir;
+    const std::string plain = dir.file("plain.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(plain, mp3test::StandardSources()[0], 3.0));
+    const std::string cover = dir.file("cover.png");
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {"-f", "lavfi", "-i", "color=c=red:s=32x32:d=1", "-frames:v", "1", cover}));
+    const std::string tagged = dir.file("tagged.mp3");
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-i",
+                                        plain,
+                                        "-i",
+                                        cover,
+                                        "-map",
+                                        "0",
+                                        "-map",
+                                        "1",
+                                        "-c",
+                                        "copy",
+                                        "-id3v2_version",
+                                        "3",
+                                        "-write_id3v1",
+                                        "1",
+                                        "-metadata",
+                                        "title=Cut Title",
+                                        "-metadata",
+                                        "artist=Someone",
+                                        "-disposition:v",
+                                        "attached_pic",
+                                        tagged}));
+    testsupport::TempDir out;
+    const CutResult cut = Cut(tagged, 500, 2500, out.path().string());
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_EQ(cut.way, "lossless frame copy");
+    EXPECT_EQ(testsupport::FfprobeValue(cut.path, "format_tags=title"), "Cut Title");
+    EXPECT_EQ(testsupport::FfprobeValue(cut.path, "format_tags=artist"), "Someone");
+    EXPECT_EQ(testsupport::FfprobeValue(cut.path, "stream=codec_name"), "mp3\npng");
+    const std::vector<uint8_t> bytes = mp3test::ReadBytes(cut.path);
+    ASSERT_GT(bytes.size(), 128u);
+    EXPECT_NE(std::memcmp(bytes.data() + bytes.size() - 128, "TAG", 3), 0);
+    std::string report;
+    EXPECT_TRUE(Verifies(cut.path, SampleAt(2500, 44100) - SampleAt(500, 44100), report)) << report;
+}
+
+}  // namespace
