@@ -157,7 +157,9 @@ LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Cuts: the middle eight tenths of each input. The ffmpeg side is the command
 # line a user would type for the same re-encode; the MP3 case keeps the
-# source's 320 kbps, the WAV case gets 128 kbps (the cutter's rule).
+# source's 320 kbps (re-encoding forced: at its own settings an MP3 is cut by
+# copying frames, measured on its own below), the WAV case gets 128 kbps (the
+# cutter's rule).
 timecode() {  # whole seconds -> hh:mm:ss.000
     printf '%02d:%02d:%02d.000' $(($1 / 3600)) $(($1 / 60 % 60)) $(($1 % 60))
 }
@@ -168,17 +170,59 @@ bench_case cut-wav \
     "cut $INPUTS/ten.wav --start $(timecode $S) --end $(timecode $E) --out @OUT@" \
     "-i $INPUTS/ten.wav -ss $S -to $E -c:a libmp3lame -b:a 128k @OUT@/ten.mp3"
 bench_case cut-mp3 \
-    "cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E) --out @OUT@" \
+    "cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E) --out @OUT@ --reencode" \
     "-i $INPUTS/ten320.mp3 -ss $S -to $E -c:a libmp3lame -b:a 320k @OUT@/ten320.mp3"
 # The same kind of cut out of an input six times as long: memory must not grow.
 bench_case cut-mp3-60min \
-    "cut $INPUTS/sixty320.mp3 --start $(timecode $S) --end $(timecode $E60) --out @OUT@" \
+    "cut $INPUTS/sixty320.mp3 --start $(timecode $S) --end $(timecode $E60) --out @OUT@ --reencode" \
     "-i $INPUTS/sixty320.mp3 -ss $S -to $E60 -c:a libmp3lame -b:a 320k @OUT@/sixty320.mp3"
 # Join: three whole inputs into one 128 kbps 44100 Hz stereo MP3;
 # ffmpeg's concat filter re-encoding to the same settings.
 bench_case join-3x10min \
     "join $INPUTS/join1.wav $INPUTS/join2.mp3 $INPUTS/join3.wav --out @OUT@ --bitrate 128k --rate 44100 --channels 2" \
     "-i $INPUTS/join1.wav -i $INPUTS/join2.mp3 -i $INPUTS/join3.wav -filter_complex [0:a][1:a][2:a]concat=n=3:v=0:a=1 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 @OUT@/join1.mp3"
+
+# The lossless cut: the same MP3 range copied frame by frame, against the
+# re-encoding cut of that range and against ffmpeg's frame copy (which cuts
+# only at frame edges), the three sides taking turns in a rotating order.
+bench_lossless() {
+    local name=cut-mp3-lossless
+    local sides=(lossless reencode ffmpegcopy)
+    local side
+    for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
+    local zargs="cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E)"
+    echo "case $name: $RUNS runs each, interleaved" >&2
+    local r i
+    for ((r = 0; r < RUNS; r++)); do
+        for ((i = 0; i < 3; i++)); do
+            side="${sides[$(((r + i) % 3))]}"
+            local out="$WORK/out/$name/$side"
+            case "$side" in
+            # shellcheck disable=SC2086
+            lossless) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" ;;
+            # shellcheck disable=SC2086
+            reencode) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" --reencode ;;
+            ffmpegcopy) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
+                -loglevel error -y -i "$INPUTS/ten320.mp3" -ss "$S" -to "$E" -c copy \
+                "$out/ten320.mp3" ;;
+            esac
+        done
+    done
+    grep -q '^lossless frame copy$' "$RESULTS/$name.lossless.out" ||
+        { echo "FAILED: the lossless case did not copy frames" >&2; exit 1; }
+    local lt rt ft lm fm
+    lt=$(awk '{print $1}' "$RESULTS/$name.lossless" | median)
+    rt=$(awk '{print $1}' "$RESULTS/$name.reencode" | median)
+    ft=$(awk '{print $1}' "$RESULTS/$name.ffmpegcopy" | median)
+    lm=$(awk '{print $2}' "$RESULTS/$name.lossless" | median)
+    fm=$(awk '{print $2}' "$RESULTS/$name.ffmpegcopy" | median)
+    printf '| %s | %.3f s | %.2f s | %.3f s | %.1f | %.2f | %.1f MiB | %.1f MiB |\n' "$name" \
+        "$lt" "$rt" "$ft" "$(awk -v a="$rt" -v b="$lt" 'BEGIN {print a / b}')" \
+        "$(awk -v a="$lt" -v b="$ft" 'BEGIN {print a / b}')" \
+        "$(awk -v k="$lm" 'BEGIN {print k / 1024}')" "$(awk -v k="$fm" 'BEGIN {print k / 1024}')" \
+        >"$RESULTS/lossless-table"
+}
+bench_lossless
 
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -193,3 +237,10 @@ echo
 echo "| case | zorvani-cli wall | ffmpeg wall | wall ratio (of medians) | wall ratio (median of runs) | zorvani-cli CPU | ffmpeg CPU | CPU ratio | zorvani-cli peak RSS | ffmpeg peak RSS |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 cat "$RESULTS/table"
+echo
+echo "Lossless cut of ten320.mp3 ($(timecode $S) to $(timecode $E)): zorvani-cli copying frames,"
+echo "zorvani-cli --reencode, and ffmpeg -ss $S -to $E -c copy (frame edges only)."
+echo
+echo "| case | lossless wall | --reencode wall | ffmpeg -c copy wall | speed-up over re-encoding | lossless / ffmpeg copy | lossless peak RSS | ffmpeg copy peak RSS |"
+echo "|---|---|---|---|---|---|---|---|"
+cat "$RESULTS/lossless-table"
