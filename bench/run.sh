@@ -153,7 +153,10 @@ bench_case() {
 }
 
 rm -f "$RESULTS/table"
+touch "$RESULTS/table"
 LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
+# BENCH_ONLY=lossless runs the lossless case alone.
+ONLY="${BENCH_ONLY:-}"
 
 # Cuts: the middle eight tenths of each input. The ffmpeg side is the command
 # line a user would type for the same re-encode; the MP3 case keeps the
@@ -166,19 +169,19 @@ timecode() {  # whole seconds -> hh:mm:ss.000
 S=$((LEN / 10))
 E=$((LEN - LEN / 10))
 E60=$((6 * LEN - LEN / 10))
-bench_case cut-wav \
+[[ -n "$ONLY" ]] || bench_case cut-wav \
     "cut $INPUTS/ten.wav --start $(timecode $S) --end $(timecode $E) --out @OUT@" \
     "-i $INPUTS/ten.wav -ss $S -to $E -c:a libmp3lame -b:a 128k @OUT@/ten.mp3"
-bench_case cut-mp3 \
+[[ -n "$ONLY" ]] || bench_case cut-mp3 \
     "cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E) --out @OUT@ --reencode" \
     "-i $INPUTS/ten320.mp3 -ss $S -to $E -c:a libmp3lame -b:a 320k @OUT@/ten320.mp3"
 # The same kind of cut out of an input six times as long: memory must not grow.
-bench_case cut-mp3-60min \
+[[ -n "$ONLY" ]] || bench_case cut-mp3-60min \
     "cut $INPUTS/sixty320.mp3 --start $(timecode $S) --end $(timecode $E60) --out @OUT@ --reencode" \
     "-i $INPUTS/sixty320.mp3 -ss $S -to $E60 -c:a libmp3lame -b:a 320k @OUT@/sixty320.mp3"
 # Join: three whole inputs into one 128 kbps 44100 Hz stereo MP3;
 # ffmpeg's concat filter re-encoding to the same settings.
-bench_case join-3x10min \
+[[ -n "$ONLY" ]] || bench_case join-3x10min \
     "join $INPUTS/join1.wav $INPUTS/join2.mp3 $INPUTS/join3.wav --out @OUT@ --bitrate 128k --rate 44100 --channels 2" \
     "-i $INPUTS/join1.wav -i $INPUTS/join2.mp3 -i $INPUTS/join3.wav -filter_complex [0:a][1:a][2:a]concat=n=3:v=0:a=1 -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 @OUT@/join1.mp3"
 
@@ -210,17 +213,23 @@ bench_lossless() {
     done
     grep -q '^lossless frame copy$' "$RESULTS/$name.lossless.out" ||
         { echo "FAILED: the lossless case did not copy frames" >&2; exit 1; }
-    local lt rt ft lm fm
+    local lt rt ft lc rc fc lm fm
     lt=$(awk '{print $1}' "$RESULTS/$name.lossless" | median)
     rt=$(awk '{print $1}' "$RESULTS/$name.reencode" | median)
     ft=$(awk '{print $1}' "$RESULTS/$name.ffmpegcopy" | median)
+    lc=$(awk '{print $3}' "$RESULTS/$name.lossless" | median)
+    rc=$(awk '{print $3}' "$RESULTS/$name.reencode" | median)
+    fc=$(awk '{print $3}' "$RESULTS/$name.ffmpegcopy" | median)
     lm=$(awk '{print $2}' "$RESULTS/$name.lossless" | median)
     fm=$(awk '{print $2}' "$RESULTS/$name.ffmpegcopy" | median)
-    printf '| %s | %.3f s | %.2f s | %.3f s | %.1f | %.2f | %.1f MiB | %.1f MiB |\n' "$name" \
-        "$lt" "$rt" "$ft" "$(awk -v a="$rt" -v b="$lt" 'BEGIN {print a / b}')" \
-        "$(awk -v a="$lt" -v b="$ft" 'BEGIN {print a / b}')" \
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
+    printf '| wall | %.3f s | %.2f s | %.3f s | %.1f | %.2f |\n' \
+        "$lt" "$rt" "$ft" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" >"$RESULTS/lossless-table"
+    printf '| CPU | %.2f s | %.2f s | %.2f s | %.1f | %.2f |\n' \
+        "$lc" "$rc" "$fc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" >>"$RESULTS/lossless-table"
+    printf '| peak RSS | %.1f MiB | | %.1f MiB | | |\n' \
         "$(awk -v k="$lm" 'BEGIN {print k / 1024}')" "$(awk -v k="$fm" 'BEGIN {print k / 1024}')" \
-        >"$RESULTS/lossless-table"
+        >>"$RESULTS/lossless-table"
 }
 bench_lossless
 
@@ -241,6 +250,6 @@ echo
 echo "Lossless cut of ten320.mp3 ($(timecode $S) to $(timecode $E)): zorvani-cli copying frames,"
 echo "zorvani-cli --reencode, and ffmpeg -ss $S -to $E -c copy (frame edges only)."
 echo
-echo "| case | lossless wall | --reencode wall | ffmpeg -c copy wall | speed-up over re-encoding | lossless / ffmpeg copy | lossless peak RSS | ffmpeg copy peak RSS |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| median | lossless | --reencode | ffmpeg -c copy | speed-up over re-encoding | lossless / ffmpeg copy |"
+echo "|---|---|---|---|---|---|"
 cat "$RESULTS/lossless-table"

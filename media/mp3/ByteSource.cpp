@@ -1,6 +1,8 @@
 #include "ByteSource.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,18 +27,24 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::Open(const std::string& path) {
-    m_file = std::fopen(path.c_str(), "rb");
-    if (m_file == nullptr) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         m_error = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (fstat(fileno(m_file), &info) != 0) {
-        m_error = std::strerror(errno);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_error = S_ISREG(info.st_mode) || info.st_mode == 0 ? std::strerror(errno)
+                                                             : "not a regular file";
+        close(fd);
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
-        m_error = "not a regular file";
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_file = fdopen(fd, "rb");
+    if (m_file == nullptr) {
+        m_error = std::strerror(errno);
+        close(fd);
         return false;
     }
     m_size = uint64_t(info.st_size);
