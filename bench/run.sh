@@ -242,10 +242,12 @@ echo "load average before: $LOAD_BEFORE, after: $LOAD_AFTER"
 echo
 echo "Wall times are medians; CPU time is user + system time (less sensitive to"
 echo "other load on the machine than wall time)."
-echo
-echo "| case | zorvani-cli wall | ffmpeg wall | wall ratio (of medians) | wall ratio (median of runs) | zorvani-cli CPU | ffmpeg CPU | CPU ratio | zorvani-cli peak RSS | ffmpeg peak RSS |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
-cat "$RESULTS/table"
+if [[ -s "$RESULTS/table" ]]; then
+    echo
+    echo "| case | zorvani-cli wall | ffmpeg wall | wall ratio (of medians) | wall ratio (median of runs) | zorvani-cli CPU | ffmpeg CPU | CPU ratio | zorvani-cli peak RSS | ffmpeg peak RSS |"
+    echo "|---|---|---|---|---|---|---|---|---|---|"
+    cat "$RESULTS/table"
+fi
 echo
 echo "Lossless cut of ten320.mp3 ($(timecode $S) to $(timecode $E)): zorvani-cli copying frames,"
 echo "zorvani-cli --reencode, and ffmpeg -ss $S -to $E -c copy (frame edges only)."
