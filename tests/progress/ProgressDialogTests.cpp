@@ -62,6 +62,14 @@ bool MakeTestTone(const std::string& path, double seconds, double frequency = 44
     return testsupport::MakeTone(path, spec);
 }
 
+// A WAV source for the jobs a test stops: its cut is encoded, slow enough to
+// catch, where an MP3 at its own settings is copied in an instant.
+bool MakeWavToStop(const std::string& path, double seconds) {
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    return testsupport::MakeTone(path, spec);
+}
+
 // Starts a cut into `folder` the way the cutter does, after a probe.
 void StartCut(FakeRunMonitorHost& host, const std::string& input, const std::string& folder,
               double start, double end) {
@@ -412,8 +420,8 @@ enum class StopBy { StopButton, CloseBox };
 class StopTest : public JobOnDisk<::testing::TestWithParam<StopBy>> {};
 
 TEST_P(StopTest, StopsTheJobWithoutAnyMessage) {
-    const std::string input = dir.file("long.mp3");
-    ASSERT_TRUE(MakeTestTone(input, 60.0));
+    const std::string input = dir.file("long.wav");
+    ASSERT_TRUE(MakeWavToStop(input, 60.0));
 
     StartCut(host, input, dir.path().string(), 0.0, 60.0);
     bool keysLeftItOpen = false;
@@ -458,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopTest, ::testing::Values(StopBy::StopButton, S
                          });
 
 TEST_F(RunMonitor, NextJobAfterAStopRunsNormally) {
-    const std::string input = dir.file("tone.mp3");
-    ASSERT_TRUE(MakeTestTone(input, 30.0));
+    const std::string input = dir.file("tone.wav");
+    ASSERT_TRUE(MakeWavToStop(input, 30.0));
 
     StartCut(host, input, dir.path().string(), 0.0, 30.0);
     RunModal(host, dlg, [&] {
