@@ -242,15 +242,15 @@ TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
     const int64_t a = SampleAt(1000, 44100), b = SampleAt(11000, 44100);
     ASSERT_TRUE(copy.Prepare(input, a, b)) << copy.why();
     CopyOutputFile output;
-    int32_t suffix = -1;
-    ASSERT_TRUE(output.Create(dir.file("stopped.mp3"), suffix)) << output.error();
+    ASSERT_TRUE(output.Create(dir.file("stopped.mp3"))) << output.error();
     std::atomic<bool> stop{false};
     double lastShare = 0;
     const auto result = copy.Write(output, {}, "Lavf", stop, [&](double share) {
         lastShare = share;
         stop = true;  // after the first run of frames
     });
-    ASSERT_TRUE(output.Close());
+    int32_t suffix = -1;
+    ASSERT_TRUE(output.Publish(suffix)) << output.error();
     EXPECT_EQ(result, FrameCopyCut::Result::Stopped);
     EXPECT_GT(lastShare, 0.0);
     EXPECT_LT(lastShare, 1.0);
