@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "AudioTimeline.h"
 #include "EncoderChoice.h"
 #include "InputFile.h"
 #include "OutputFile.h"
@@ -147,9 +148,12 @@ int AVConvert::ProbeFile() {
     } else {
         m_audioCodecId = m_audioChannels = m_audioSampleRate = m_audioBitRate = 0;
     }
-    m_durationUs = input.format->duration;
+    // The length of the audio, not of the whole container: a video track or
+    // a late audio start would otherwise stretch it.
+    const int64_t audioUs = AudioLengthUs(m_probePath, input);
+    m_durationUs = audioUs >= 0 ? audioUs : input.format->duration;
     m_defaultStartUs = 0;
-    m_defaultEndUs = input.format->duration;
+    m_defaultEndUs = m_durationUs;
     return kProbeOk;
 }
 

@@ -11,21 +11,28 @@ int64_t StreamStart(const AVStream* stream) {
     return stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 }
 
+// Where a frame lies in the input, in samples from the stream's start; a
+// frame without a timestamp is taken for the start. Damaged files can carry
+// any timestamp; positions stay within a range where sums cannot overflow.
+int64_t FramePosition(const AVFrame* frame, const AVStream* stream) {
+    int64_t offset = 0;
+    if (frame->best_effort_timestamp == AV_NOPTS_VALUE || frame->sample_rate <= 0 ||
+        __builtin_sub_overflow(frame->best_effort_timestamp, StreamStart(stream), &offset))
+        return 0;
+    const int64_t position =
+        av_rescale_q(offset, stream->time_base, AVRational{1, frame->sample_rate});
+    return std::clamp(position, -kPositionLimit, kPositionLimit);
+}
+
 }  // namespace
 
 bool AudioPump::Queue(const AVFrame* frame) {
-    // Where the frame lies in the input, in samples; a frame without a
-    // timestamp follows the one before it.
-    // Damaged files can carry any timestamp; positions stay within a range
-    // where the sums below cannot overflow.
-    const AVStream* stream = input.audio();
-    int64_t position = m_nextPosition;
-    int64_t offset = 0;
-    if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->sample_rate > 0 &&
-        !__builtin_sub_overflow(frame->best_effort_timestamp, StreamStart(stream), &offset))
-        position = av_rescale_q(offset, stream->time_base, AVRational{1, frame->sample_rate});
-    position = std::clamp(position, -kPositionLimit, kPositionLimit);
-    m_nextPosition = position + frame->nb_samples;
+    if (!m_placed) {
+        m_placed = true;
+        m_nextPosition = sought ? FramePosition(frame, input.audio()) : 0;
+    }
+    const int64_t position = m_nextPosition;
+    m_nextPosition = std::min(position + frame->nb_samples, kPositionLimit);
 
     const int64_t skip = std::clamp<int64_t>(skipSamples - position, 0, frame->nb_samples);
     if (skip >= frame->nb_samples || Full()) return true;

@@ -24,6 +24,11 @@ struct AudioPump {
     // Input samples (at the input's rate, counted from the stream's first
     // sample) that are dropped: the part before a cut's start point.
     int64_t skipSamples = 0;
+    // The input was sought before the start point: the first decoded frame's
+    // timestamp tells where the reading resumed. Otherwise the stream is read
+    // from its beginning and the first decoded sample is sample 0. Either way
+    // the samples after the first frame are counted, not read off timestamps.
+    bool sought = false;
     // Output samples this input may add at most (< 0: all of it).
     int64_t outputLimit = -1;
     // Called after every packet handed to the decoder.
@@ -45,4 +50,5 @@ private:
     FramePtr m_frame;
     int64_t m_queued = 0;
     int64_t m_nextPosition = 0;
+    bool m_placed = false;  // m_nextPosition is known
 };

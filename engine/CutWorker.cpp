@@ -1,12 +1,13 @@
 #include <algorithm>
-#include <cmath>
 
 #include "AVConvert.h"
 #include "AudioPump.h"
+#include "AudioTimeline.h"
 #include "EntryOutput.h"
 #include "FrameCopyCut.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "RangeRules.h"
 
 namespace {
 
@@ -17,15 +18,24 @@ constexpr int64_t kSeekLeadUs = 1000000;
 
 constexpr int32_t kNonMp3SourceBitRate = 128000;
 
-// Longer than any media file (about 31 years).
-constexpr double kMaxSeconds = 1e9;
+// Seeks the audio stream to a little before `startSample`; false when no seek
+// was needed or made, so that the stream is read from its beginning.
+bool SeekBefore(const InputFile& input, int64_t startSample, int rate) {
+    const AVStream* stream = input.audio();
+    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const int64_t leadSamples = av_rescale(kSeekLeadUs, rate, AV_TIME_BASE);
+    if (startSample <= leadSamples) return false;
+    const int64_t target =
+        origin + av_rescale_q(startSample - leadSamples, AVRational{1, rate}, stream->time_base);
+    return av_seek_frame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
+}
 
-void SeekBefore(AVFormatContext* format, double startSeconds) {
-    const int64_t origin = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
-    const int64_t target = origin + int64_t(startSeconds * 1000000.0) - kSeekLeadUs;
-    // A failed seek leaves the input at its beginning, which the sample
-    // count below handles the same way.
-    if (target > origin) av_seek_frame(format, -1, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+// The range to cut in input samples; empty `problem` when it can be cut.
+SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
+                       const InputFile& input, std::string& problem) {
+    const int rate = input.audioDecoder->sample_rate;
+    return CutRange(engine.m_clipStart[size_t(index)], engine.m_clipEnd[size_t(index)],
+                    AudioLengthSamples(path, input), rate, problem);
 }
 
 void CutEntry(AVConvert& engine, int index) {
@@ -34,6 +44,16 @@ void CutEntry(AVConvert& engine, int index) {
     if (CutByFrameCopy(engine, index)) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
+    // An empty, reversed or out-of-audio range is refused before anything is
+    // written.
+    const std::string inputPath = engine.InputPathAt(index);
+    std::string problem;
+    const SampleRange range = InputRange(engine, index, inputPath, input, problem);
+    if (!problem.empty()) {
+        engine.FailEntry(index, inputPath + ": " + problem);
+        engine.m_input.reset();
+        return;
+    }
     // Cutting an MP3 keeps the bit rate the job carries; anything else
     // becomes a 128 kbps MP3.
     const EncoderSettings settings{
@@ -48,24 +68,21 @@ void CutEntry(AVConvert& engine, int index) {
     }
     OutputFile& output = *engine.m_output;
 
-    // The window never passes more than int32 milliseconds; bounding the
-    // values keeps the sample arithmetic below in range for any job.
-    const double given = engine.m_clipStart[size_t(index)];
-    const double start = std::isnan(given) ? 0.0 : std::clamp(given, -kMaxSeconds, kMaxSeconds);
-    const double length = engine.m_clipLength[size_t(index)];
+    // Start and end map to samples by one rule at each rate, so that cuts
+    // that meet share no sample and lose none.
+    const double startSeconds = engine.m_clipStart[size_t(index)];
+    const double endSeconds = engine.m_clipEnd[size_t(index)];
+    const int outRate = output.encoder()->sample_rate;
     AudioPump pump(input, output, converter, engine.m_stopRequested);
-    if (start != 0.0) {
-        SeekBefore(input.format.get(), start);
-        engine.m_clipStart[size_t(index)] = 0.0;
-        pump.skipSamples = std::max<int64_t>(0, std::llround(start * decoder->sample_rate));
-    }
-    // The cut ends exactly at its length, counted in output samples; a
-    // length beyond any file means "to the end".
-    pump.outputLimit = 0;
-    if (length > 0.0)
-        pump.outputLimit = length < kMaxSeconds
-                               ? std::llround(length * output.encoder()->sample_rate)
-                               : int64_t(-1);
+    pump.skipSamples = range.start;
+    // Where timestamps cannot name single samples, the stream is read from
+    // its beginning and its samples counted instead.
+    if (TimestampsPlaceSamples(input))
+        pump.sought = SeekBefore(input, range.start, decoder->sample_rate);
+    engine.m_clipStart[size_t(index)] = 0.0;
+    // An end past the audio simply ends with the audio.
+    pump.outputLimit = SecondsToSample(endSeconds, outRate) - SecondsToSample(startSeconds, outRate);
+    const double length = double(pump.outputLimit) / outRate;
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
         engine.m_percent = int32_t(std::clamp(engine.m_audioClock * 100.0 / length, 0.0, 100.0));
@@ -92,8 +109,12 @@ void CutEntry(AVConvert& engine, int index) {
         else if (end == PumpEnd::Failed)
             engine.FailEntry(index, PumpFailure(engine, index, converter));
         else if (!stopped)
-            engine.FailEntry(index,
-                             engine.InputReason(index, "no audio could be decoded in the range"));
+            // Without a known length, a start past the audio is found here.
+            engine.FailEntry(index, engine.InputReason(
+                                        index, pump.samplesQueued() == 0
+                                                   ? "empty range: the start is past the end of "
+                                                     "the audio"
+                                                   : "no audio could be decoded in the range"));
     }
     engine.m_output.reset();
     engine.m_input.reset();

@@ -5,6 +5,7 @@
 
 #include "CopiedTags.h"
 #include "DescriptorIO.h"
+#include "EndPadding.h"
 #include "MediaOpen.h"
 #include "SystemErrorText.h"
 
@@ -114,7 +115,8 @@ bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
     m_fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, channels, m_frameSamples));
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_fifo || !m_frame || !m_packet) return Fail(path, "out of memory");
+    m_held.reset(av_packet_alloc());
+    if (!m_fifo || !m_frame || !m_packet || !m_held) return Fail(path, "out of memory");
     m_frame->nb_samples = m_frameSamples;
     m_frame->format = encoder->sample_fmt;
     m_frame->sample_rate = rate;
@@ -187,10 +189,26 @@ bool OutputFile::ReceivePackets() {
         const int result = avcodec_receive_packet(m_encoder.get(), m_packet.get());
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
         if (result < 0) return Fail(m_requested, "the encoder failed: " + FFmpegErrorText(result));
-        const bool written = WritePacket(m_packet.get());
+        const bool written = HoldPacket(m_packet.get());
         av_packet_unref(m_packet.get());
         if (!written) return false;
     }
+}
+
+bool OutputFile::HoldPacket(AVPacket* packet) {
+    const bool written = WriteHeldPacket(false);
+    av_packet_move_ref(m_held.get(), packet);
+    return written;
+}
+
+bool OutputFile::WriteHeldPacket(bool last) {
+    if (m_held->data == nullptr && m_held->side_data_elems == 0) return true;
+    if (last)
+        MarkEndPadding(m_held.get(), m_packetsWritten + 1, m_encoder->frame_size,
+                       m_encoder->initial_padding, m_samplesSent);
+    const bool written = WritePacket(m_held.get());
+    av_packet_unref(m_held.get());
+    return written;
 }
 
 bool OutputFile::WritePacket(AVPacket* packet) {
@@ -215,7 +233,8 @@ bool OutputFile::Finish() {
         Close();
         return false;
     }
-    bool encoded = EncodeFifo(true) && SendFrame(nullptr);
+    // The last packet is held back until here, where it gets the end padding.
+    bool encoded = EncodeFifo(true) && SendFrame(nullptr) && WriteHeldPacket(true);
     // The trailer goes back to the header (frame count, table of contents);
     // a write failure anywhere shows in the stream's error.
     const int trailer = av_write_trailer(m_format);

@@ -78,6 +78,8 @@ private:
     bool WritePacket(AVPacket* packet);
     bool Fail(const std::string& path, const std::string& cause);
     bool FailWrite(int result);
+    bool HoldPacket(AVPacket* packet);
+    bool WriteHeldPacket(bool last);
     void Close();
 
     AVFormatContext* m_format = nullptr;  // owned; freed by Close()
@@ -91,6 +93,9 @@ private:
     std::string m_requested;
     std::string m_error;
     std::string m_errorPath;
+    // The newest encoded packet, written when the next one arrives or at the
+    // end, where it gets the exact end padding.
+    PacketPtr m_held;
     int m_frameSamples = 0;
     int64_t m_samplesSent = 0;
     int64_t m_lastDts = AV_NOPTS_VALUE;

@@ -74,6 +74,66 @@ int32_t ParseTimeCode(const std::string& text) {
     return WrapAdd(WrapMul(totalSeconds, 1000), millis);
 }
 
+namespace {
+
+// Reads a run of digits at `at`; no value when there is none or it is too long
+// to matter (more digits than any int32 millisecond time can carry).
+std::optional<int64_t> Digits(const std::string& text, size_t& at) {
+    const size_t begin = at;
+    int64_t value = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+        if (at - begin >= 12) return std::nullopt;
+        value = value * 10 + (text[at++] - '0');
+    }
+    if (at == begin) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+const char* const kTimeCodeForms =
+    "a time is written hh:mm:ss, m:ss or ss, each with up to three decimals "
+    "(for example 01:02:03.450, 2:30 or 20.5)";
+
+std::optional<int32_t> ParseTimeCodeStrict(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::string body = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+
+    // Up to three ':'-separated fields; every field after the first has
+    // exactly two digits and stays below 60.
+    int64_t fields[3] = {0, 0, 0};
+    int count = 0;
+    size_t at = 0;
+    for (;;) {
+        const size_t begin = at;
+        const std::optional<int64_t> value = Digits(body, at);
+        if (!value) return std::nullopt;
+        if (count > 0 && (at - begin != 2 || *value >= 60)) return std::nullopt;
+        fields[count++] = *value;
+        if (at < body.size() && body[at] == ':' && count < 3) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    int64_t fraction = 0;
+    if (at < body.size() && body[at] == '.') {
+        const size_t begin = ++at;
+        const std::optional<int64_t> digits = Digits(body, at);
+        const size_t length = at - begin;
+        if (!digits || length > 3) return std::nullopt;
+        fraction = *digits * (length == 1 ? 100 : length == 2 ? 10 : 1);
+    }
+    if (at != body.size()) return std::nullopt;
+
+    int64_t seconds = 0;
+    for (int i = 0; i < count; ++i) seconds = seconds * 60 + fields[i];
+    const int64_t ms = seconds * 1000 + fraction;
+    if (ms > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(ms);
+}
+
 int32_t ClipTimeMs(int32_t startMs, int32_t endMs) {
     return endMs > startMs ? endMs - startMs : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Time points on screen are "hh:mm:ss.fff" texts over int32 milliseconds. These
@@ -11,6 +12,15 @@ std::string FormatTimeCode(int32_t ms);
 
 // Never fails: malformed text yields whatever number the field rules give.
 int32_t ParseTimeCode(const std::string& text);
+
+// Reads a typed time strictly: hh:mm:ss, m:ss or ss, each optionally followed
+// by one to three fraction digits (tenths, hundredths or thousandths), with
+// blanks around it allowed. Anything else, or a time beyond the int32
+// millisecond range, gives no value.
+std::optional<int32_t> ParseTimeCodeStrict(const std::string& text);
+
+// What ParseTimeCodeStrict accepts, as one English sentence for messages.
+extern const char* const kTimeCodeForms;
 
 // Clip Time shown for a start and an end point: end - start, or 0 when the
 // range is empty or reversed.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "TimeCode.h"
 
@@ -90,3 +91,50 @@ TEST(TimeCodeTest, UnitConversionsAtTheBorders) {
 }
 
 }  // namespace
+
+struct StrictCase {
+    const char* text;
+    std::optional<int32_t> ms;  // nullopt: refused
+};
+
+TEST(TimeCodeTest, StrictParseAcceptsOnlyTheWrittenForms) {
+    const StrictCase cases[] = {
+        {"01:02:03.456", 3723456},
+        {"00:00:00.000", 0},
+        {"000:01:00.000", 60000},  // extra hour digits keep the minutes
+        {"100:00:00", 360000000},
+        {"1:30", 90000},
+        {"90", 90000},
+        {"20.5", 20500},  // a fraction is a fraction: tenths
+        {"20.05", 20050},
+        {"20.005", 20005},
+        {"0.1", 100},
+        {" 2:05.25 ", 125250},
+        {"596:31:23.647", 2147483647},
+        {"596:31:23.648", std::nullopt},  // beyond int32 milliseconds
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"0x10", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+        {"1:3", std::nullopt},        // seconds after a colon take two digits
+        {"1:60", std::nullopt},       // ... and stay below 60
+        {"1:60:00", std::nullopt},    // so do minutes
+        {"1:2:03", std::nullopt},
+        {"1:02:03:04", std::nullopt},
+        {"20.", std::nullopt},
+        {"20.1234", std::nullopt},
+        {".5", std::nullopt},
+        {"1:30.5.5", std::nullopt},
+        {"1 : 30", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseTimeCodeStrict(c.text), c.ms) << '"' << c.text << '"';
+}
+
+TEST(TimeCodeTest, StrictParseReadsBackEveryFormattedTime) {
+    for (int64_t ms = 0; ms <= 359999999; ms += 7919)
+        ASSERT_EQ(ParseTimeCodeStrict(FormatTimeCode(int32_t(ms))), ms) << ms;
+}
