@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+#include "ExactFixtures.h"
+#include "RangeRules.h"
+#include "TestSupport.h"
+
+using exacttest::Align;
+using exacttest::MakeNoise;
+using exacttest::ReferenceDecode;
+using exacttest::RunCut;
+using testsupport::TempDir;
+
+namespace {
+
+struct Source {
+    const char* name;
+    const char* file;
+    int rate;
+    int channels;
+    std::vector<std::string> codecArgs;
+};
+
+const Source kSources[] = {
+    {"Wav", "s.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+    {"Flac", "s.flac", 44100, 2, {"-c:a", "flac"}},
+    {"Mp3Cbr", "s.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+    {"Mp3CbrWithoutXing", "s.mp3", 44100, 2,
+     {"-c:a", "libmp3lame", "-b:a", "192k", "-write_xing", "0"}},
+    {"Mp3Vbr", "s.mp3", 44100, 2, {"-c:a", "libmp3lame", "-q:a", "4"}},
+    {"Mp3VbrWithoutXing", "s.mp3", 44100, 2,
+     {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
+    {"Mp3Mpeg2At22050", "s.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+    {"OggVorbis", "s.ogg", 44100, 2, {"-c:a", "libvorbis"}},
+    {"OggOpus", "s.opus", 48000, 2, {"-c:a", "libopus"}},
+    {"WebmOpus", "s.webm", 48000, 2, {"-c:a", "libopus"}},
+    {"WebmVorbis", "s.webm", 44100, 2, {"-c:a", "libvorbis"}},
+    {"MatroskaAac", "s.mka", 44100, 2, {"-c:a", "aac"}},
+    {"MatroskaMp3", "s.mka", 44100, 2, {"-c:a", "libmp3lame"}},
+    {"MatroskaPcm", "s.mka", 44100, 2, {"-c:a", "pcm_s16le"}},
+    {"MatroskaFlac", "s.mka", 44100, 2, {"-c:a", "flac"}},
+    {"M4aAac", "s.m4a", 44100, 2, {"-c:a", "aac"}},
+    {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}},
+    {"Mp2", "s.mp2", 44100, 2, {"-c:a", "mp2"}},
+    {"Ac3Surround", "s.ac3", 48000, 6, {"-c:a", "ac3"}},
+};
+
+struct Range {
+    const char* name;
+    int32_t startMs;
+    int32_t endMs;  // past the 4 s fixtures means "to the end"
+};
+
+const Range kRanges[] = {
+    {"from 0", 0, 1234},         {"to the end", 2500, 3600000}, {"inside", 1013, 2987},
+    {"about one frame", 1500, 1526}, {"a few samples", 2000, 2003},
+};
+
+// round(ms x rate / 1000), halves up: the rule a cut's ends follow.
+int64_t MsToSample(int64_t ms, int rate) {
+    return (ms * rate + 500) / 1000;
+}
+
+class ExactCutTest : public ::testing::TestWithParam<Source> {};
+
+// Every cut decodes to exactly the source's own samples over its range: the
+// length to the sample and the content lined up at offset 0.
+TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
+    const Source& source = GetParam();
+    TempDir dir;
+    const std::string input = dir.file(source.file);
+    MakeNoise(input, source.rate, source.channels, 4.0, source.codecArgs);
+    const std::vector<float> reference = ReferenceDecode(input);
+    ASSERT_GT(reference.size(), size_t(source.rate * 3));
+
+    int n = 0;
+    for (const Range& range : kRanges) {
+        SCOPED_TRACE(range.name);
+        AVConvert engine;
+        const std::string output = dir.file("cut" + std::to_string(n++) + ".mp3");
+        ASSERT_EQ(RunCut(engine, input, output, range.startMs / 1000.0, range.endMs / 1000.0),
+                  kStatusCompleted)
+            << (engine.m_entryReasons.empty() ? "" : engine.m_entryReasons[0]);
+        const int64_t start = MsToSample(range.startMs, source.rate);
+        const int64_t end =
+            std::min<int64_t>(MsToSample(range.endMs, source.rate), int64_t(reference.size()));
+        const std::vector<float> clip = ReferenceDecode(engine.m_outputPaths[0]);
+        EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=sample_rate"),
+                  std::to_string(source.rate));
+        EXPECT_EQ(int64_t(clip.size()), end - start);
+        if (clip.size() < 1000) continue;
+        const auto alignment = Align(clip, reference, start, 5000);
+        EXPECT_EQ(alignment.lag, 0);
+        EXPECT_GT(alignment.correlation, 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ExactCutTest, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The LAME header's padding matches what was sent, whatever the length leaves
+// in the last frame (frames hold 1152 samples at 32-48 kHz, 576 below).
+TEST(ExactEndPadding, EveryLengthAcrossAFrameDecodesExactly) {
+    struct Rate {
+        int rate;
+        int frame;
+    };
+    for (const Rate r : {Rate{44100, 1152}, Rate{8000, 576}}) {
+        SCOPED_TRACE(r.rate);
+        TempDir dir;
+        const std::string input = dir.file("tone.wav");
+        MakeNoise(input, r.rate, 1, 3.0, {"-c:a", "pcm_s16le"});
+        // The lengths that leave 1 to 46 samples in the last frame, a few
+        // more across the frame, and clips shorter than a frame. (Below 47
+        // samples at 576-sample frames FFmpeg's decoder cannot honour the
+        // header: the end padding starts in the second frame, whose skip
+        // field then cancels the rest of the start delay.)
+        std::vector<int64_t> lengths;
+        for (int64_t rest = 0; rest <= 50; ++rest) lengths.push_back(2 * r.frame + rest);
+        for (int64_t rest = 60; rest < r.frame; rest += 97) lengths.push_back(r.frame + rest);
+        for (int64_t tiny : {1, 2, 10, 46, 47, 48, 100}) {
+            if (r.frame == 1152 || tiny >= 47) lengths.push_back(tiny);
+        }
+        for (const int64_t length : lengths) {
+            SCOPED_TRACE(length);
+            AVConvert engine;
+            // Times that name samples exactly (the sample rule recovers them).
+            const int64_t first = r.rate / 2;
+            ASSERT_EQ(RunCut(engine, input, dir.file("c.mp3"), double(first) / r.rate,
+                             double(first + length) / r.rate),
+                      kStatusCompleted);
+            EXPECT_EQ(int64_t(ReferenceDecode(engine.m_outputPaths[0]).size()), length);
+            std::filesystem::remove(engine.m_outputPaths[0]);
+        }
+    }
+}
+
+// Cuts [a, b] and [b, c] meet: no sample of the source is lost or doubled,
+// also where b x rate falls on half a sample.
+TEST(ExactAdjacentCuts, MeetWithoutAMissingOrDoubledSample) {
+    TempDir dir;
+    const std::string input = dir.file("n.wav");
+    MakeNoise(input, 44100, 1, 3.0, {"-c:a", "pcm_s16le"});
+    const std::vector<float> reference = ReferenceDecode(input);
+    const int32_t points[] = {5, 1005, 1015, 2003, 2010};  // 5 ms is 220.5 samples
+    for (size_t i = 0; i + 1 < std::size(points); ++i) {
+        const int32_t a = points[i], b = points[i + 1];
+        SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+        AVConvert engine;
+        ASSERT_EQ(RunCut(engine, input, dir.file("p.mp3"), a / 1000.0, b / 1000.0),
+                  kStatusCompleted);
+        const std::vector<float> clip = ReferenceDecode(engine.m_outputPaths[0]);
+        EXPECT_EQ(int64_t(clip.size()), MsToSample(b, 44100) - MsToSample(a, 44100));
+        EXPECT_EQ(Align(clip, reference, MsToSample(a, 44100), 50).lag, 0);
+        std::filesystem::remove(engine.m_outputPaths[0]);
+    }
+}
+
+// A join's length is the sum of its parts, also when that sum leaves a few
+// samples in the last frame.
+TEST(ExactJoin, PartsWhoseSumLeavesAShortLastFrameDecodeToTheirSum) {
+    TempDir dir;
+    const int64_t lengths[] = {44100, 30001, 21531};  // sum = 83 x 1152 + 16
+    AVConvert engine;
+    engine.m_fileCount = int32_t(std::size(lengths));
+    engine.m_selectedCount = engine.m_fileCount;
+    engine.m_inputPaths.clear();
+    engine.m_outputPaths.clear();
+    int64_t sum = 0;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        const std::string part = dir.file("part" + std::to_string(i) + ".wav");
+        ASSERT_TRUE(testsupport::RunFfmpeg(
+            {"-f", "lavfi", "-i", "anoisesrc=sample_rate=44100:duration=2", "-af",
+             "atrim=end_sample=" + std::to_string(lengths[i]), "-ac", "2", part}));
+        engine.m_inputPaths.push_back(part);
+        engine.m_outputPaths.push_back(dir.file("joined.mp3"));
+        engine.m_clipStart[i] = 0.0;
+        engine.m_clipEnd[i] = double(lengths[i]) / 44100;
+        sum += lengths[i];
+    }
+    ASSERT_EQ(sum % 1152, 16);
+    engine.m_joinTotalSeconds = 2;
+    engine.m_audioCodecId = 0x15001;
+    engine.m_audioBitRate = 128000;
+    engine.m_audioSampleRate = 44100;
+    engine.m_audioChannels = 2;
+    engine.StartJoin();
+    engine.WaitForWorker();
+    ASSERT_FALSE(engine.m_writtenPath.empty());
+    EXPECT_EQ(int64_t(ReferenceDecode(engine.m_writtenPath).size()), sum);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "ExactFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "TestSupport.h"
+
+namespace exacttest {
+
+void MakeNoise(const std::string& path, int rate, int channels, double seconds,
+               const std::vector<std::string>& codecArgs) {
+    const int cutoff = std::min(6000, rate / 3);
+    std::vector<std::string> args = {
+        "-f", "lavfi", "-i",
+        "anoisesrc=color=pink:amplitude=0.4:seed=7:sample_rate=" + std::to_string(rate) +
+            ":duration=" + std::to_string(seconds) + ",lowpass=f=" + std::to_string(cutoff),
+        "-ac", std::to_string(channels)};
+    args.insert(args.end(), codecArgs.begin(), codecArgs.end());
+    args.push_back(path);
+    ASSERT_TRUE(testsupport::RunFfmpeg(args)) << path;
+}
+
+std::vector<float> ReferenceDecode(const std::string& path) {
+    const std::string raw = path + ".f32";
+    EXPECT_TRUE(testsupport::RunFfmpeg(
+        {"-i", path, "-map", "0:a:0", "-ac", "1", "-c:a", "pcm_f32le", "-f", "f32le", raw}))
+        << path;
+    std::ifstream in(raw, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& output,
+               double startSeconds, double endSeconds) {
+    engine.m_probePath = input;
+    EXPECT_EQ(engine.ProbeFile(), 0) << input;
+    engine.m_fileCount = 1;
+    engine.m_selectedCount = 0;
+    engine.m_inputPaths = {input};
+    engine.m_outputPaths = {output};
+    engine.m_clipStart[0] = startSeconds;
+    engine.m_clipEnd[0] = endSeconds;
+    engine.m_clipLength[0] = endSeconds - startSeconds;
+    engine.m_audioCodecId = 0x15001;
+    engine.m_currentIndex = -1;
+    engine.m_stopRequested = false;
+    engine.StartCut();
+    engine.WaitForWorker();
+    return engine.m_fileStatus[0];
+}
+
+Alignment Align(const std::vector<float>& clip, const std::vector<float>& reference,
+                int64_t expectedStart, int maxLag) {
+    // A window of the clip is enough to place it; the ends of the reference
+    // are treated as silence.
+    const int64_t window = std::min<int64_t>(int64_t(clip.size()), 8192);
+    Alignment best{0, -2.0};
+    double clipEnergy = 0.0;
+    for (int64_t i = 0; i < window; ++i) clipEnergy += double(clip[size_t(i)]) * clip[size_t(i)];
+    for (int lag = -maxLag; lag <= maxLag; ++lag) {
+        double dot = 0.0, refEnergy = 0.0;
+        for (int64_t i = 0; i < window; ++i) {
+            const int64_t at = expectedStart + lag + i;
+            const double r = at >= 0 && at < int64_t(reference.size()) ? reference[size_t(at)] : 0.0;
+            dot += clip[size_t(i)] * r;
+            refEnergy += r * r;
+        }
+        const double correlation =
+            clipEnergy > 0 && refEnergy > 0 ? dot / std::sqrt(clipEnergy * refEnergy) : 0.0;
+        if (correlation > best.correlation) best = {lag, correlation};
+    }
+    return best;
+}
+
+}  // namespace exacttest

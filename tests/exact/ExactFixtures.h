@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+
+// Pieces the sample-exactness tests share: noise fixtures written by the
+// ffmpeg command line, the command line's own decode as the reference, cuts
+// and joins run through the engine with ranges given in samples, and the
+// offset at which a cut's content lines up with the reference.
+namespace exacttest {
+
+// A few seconds of band-limited noise (nothing repeats, so a cross-correlation
+// has one sharp peak) at `rate` with `channels` channels, encoded by
+// `codecArgs` into `path`. Fails the calling test if ffmpeg fails.
+void MakeNoise(const std::string& path, int rate, int channels, double seconds,
+               const std::vector<std::string>& codecArgs);
+
+// The first audio stream of `path` as the ffmpeg command line decodes it,
+// mixed to one channel, at its own rate.
+std::vector<float> ReferenceDecode(const std::string& path);
+
+// Runs one cut of `input` to `output` with start and end in seconds, the way
+// the cutter fills the job. Returns the engine's entry status.
+uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& output,
+               double startSeconds, double endSeconds);
+
+// Where `clip` best matches `reference` around `expectedStart`: the lag (0 when
+// it starts exactly there) within +-maxLag, and the normalised correlation
+// there.
+struct Alignment {
+    int lag = 0;
+    double correlation = 0.0;
+};
+Alignment Align(const std::vector<float>& clip, const std::vector<float>& reference,
+                int64_t expectedStart, int maxLag);
+
+}  // namespace exacttest
