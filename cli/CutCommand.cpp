@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,25 @@ int RunCut(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& input = files[0];
+    // A time that is not one of the written forms is an error, never some
+    // other value.
+    const auto readTime = [](const char* option, const std::string& text) {
+        const std::optional<int32_t> ms = ParseTimeCodeStrict(text);
+        if (!ms)
+            std::fprintf(stderr, "zorvani-cli: %s \"%s\" is not a time: %s\n", option, text.c_str(),
+                         kTimeCodeForms);
+        return ms;
+    };
+    const std::optional<int32_t> startMs = readTime("--start", start);
+    const std::optional<int32_t> endMs = readTime("--end", end);
+    if (!startMs || !endMs) return 2;
 
     AVConvert engine;
     if (!cli::ProbeForJob(engine, input)) return 1;
     // Bit rate, rate and channels stay as the probe left them, as in the
     // cutter window.
     const cli::StopSignals stopSignals;
-    CutJob job{input, folder, MsToEngineSeconds(ParseTimeCode(start)),
-               MsToEngineSeconds(ParseTimeCode(end))};
+    CutJob job{input, folder, MsToEngineSeconds(*startMs), MsToEngineSeconds(*endMs)};
     job.frameCopyAllowed = !forceReencode;
     engine.Start(job);
     const bool stopped = cli::FollowWorker(engine, input);

@@ -53,6 +53,14 @@ int RunJoin(const std::vector<std::string>& args) {
         return 2;
     }
 
+    // Settings the encoder cannot make are refused, not quietly replaced.
+    const std::string problem =
+        Mp3SettingsProblem(EncoderSettings{kCodecIdMp3, bitRate, rate, channels});
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zorvani-cli: %s\n", problem.c_str());
+        return 2;
+    }
+
     AVConvert engine;
     JoinJob job{{}, folder, ".mp3", JobEncoding{bitRate, rate, channels}};
     for (const std::string& file : files) {

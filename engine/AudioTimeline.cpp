@@ -19,7 +19,8 @@ int64_t PacketSamples(const AVPacket* packet, AVRational timeBase, int rate) {
     int64_t samples = av_rescale_q(packet->duration, timeBase, AVRational{1, rate});
     size_t size = 0;
     const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
-    if (skip != nullptr && size >= 8) samples -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
+    if (skip != nullptr && size >= 8)
+        samples -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
     return samples > 0 ? samples : 0;
 }
 

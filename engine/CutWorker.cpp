@@ -30,11 +30,17 @@ bool SeekBefore(const InputFile& input, int64_t startSample, int rate) {
     return av_seek_frame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
+// The end of a cut is its start plus its length; whole microseconds absorb
+// the rounding of the double sum, so a typed end comes back exactly.
+double ClipEndSeconds(const AVConvert& engine, int index) {
+    return engine.m_clipStart[size_t(index)] + engine.m_clipLength[size_t(index)];
+}
+
 // The range to cut in input samples; empty `problem` when it can be cut.
 SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
                        const InputFile& input, std::string& problem) {
     const int rate = input.audioDecoder->sample_rate;
-    return CutRange(engine.m_clipStart[size_t(index)], engine.m_clipEnd[size_t(index)],
+    return CutRange(engine.m_clipStart[size_t(index)], ClipEndSeconds(engine, index),
                     AudioLengthSamples(path, input), rate, problem);
 }
 
@@ -71,7 +77,7 @@ void CutEntry(AVConvert& engine, int index) {
     // Start and end map to samples by one rule at each rate, so that cuts
     // that meet share no sample and lose none.
     const double startSeconds = engine.m_clipStart[size_t(index)];
-    const double endSeconds = engine.m_clipEnd[size_t(index)];
+    const double endSeconds = ClipEndSeconds(engine, index);
     const int outRate = output.encoder()->sample_rate;
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     pump.skipSamples = range.start;
@@ -81,7 +87,8 @@ void CutEntry(AVConvert& engine, int index) {
         pump.sought = SeekBefore(input, range.start, decoder->sample_rate);
     engine.m_clipStart[size_t(index)] = 0.0;
     // An end past the audio simply ends with the audio.
-    pump.outputLimit = SecondsToSample(endSeconds, outRate) - SecondsToSample(startSeconds, outRate);
+    pump.outputLimit =
+        SecondsToSample(endSeconds, outRate) - SecondsToSample(startSeconds, outRate);
     const double length = double(pump.outputLimit) / outRate;
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();

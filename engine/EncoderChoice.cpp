@@ -1,6 +1,7 @@
 #include "EncoderChoice.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -41,13 +42,39 @@ const AVCodec* FindEncoderForId(int32_t codecId) {
     return nullptr;
 }
 
-int NearestSupportedRate(const AVCodec* encoder, int rate) {
+int SupportedRateFor(const AVCodec* encoder, int rate) {
     if (encoder->supported_samplerates == nullptr) return rate;
-    int best = encoder->supported_samplerates[0];
+    int above = 0, highest = 0;
     for (const int* r = encoder->supported_samplerates; *r != 0; ++r) {
-        if (std::abs(*r - rate) < std::abs(best - rate)) best = *r;
+        if (*r >= rate && (above == 0 || *r < above)) above = *r;
+        highest = std::max(highest, *r);
     }
-    return best;
+    return above != 0 ? above : highest;
+}
+
+std::string Mp3SettingsProblem(const EncoderSettings& settings) {
+    // MPEG-1 rates take one set of bit rates, MPEG-2 and 2.5 rates another.
+    static const int kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    static const int kMpeg1Kbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int kMpeg2Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    const auto list = [](const auto& values, const char* unit) {
+        std::string text;
+        for (const int v : values) text += (text.empty() ? "" : ", ") + std::to_string(v) + unit;
+        return text;
+    };
+    if (std::find(std::begin(kRates), std::end(kRates), settings.sampleRate) == std::end(kRates))
+        return "the MP3 encoder cannot make " + std::to_string(settings.sampleRate) +
+               " Hz; it makes " + list(kRates, " Hz");
+    if (settings.channels != 1 && settings.channels != 2)
+        return "the MP3 encoder cannot make " + std::to_string(settings.channels) +
+               " channels; it makes 1 or 2";
+    const bool mpeg1 = settings.sampleRate >= 32000;
+    const auto& kbps = mpeg1 ? kMpeg1Kbps : kMpeg2Kbps;
+    if (settings.bitRate % 1000 != 0 ||
+        std::find(std::begin(kbps), std::end(kbps), settings.bitRate / 1000) == std::end(kbps))
+        return "the MP3 encoder cannot make " + std::to_string(settings.bitRate / 1000) + "k at " +
+               std::to_string(settings.sampleRate) + " Hz; it makes " + list(kbps, "k") + " there";
+    return {};
 }
 
 AVSampleFormat ChooseSampleFormat(const AVCodec* encoder, AVSampleFormat decoderFormat) {

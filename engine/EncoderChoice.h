@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "FFmpegPtr.h"
 
@@ -19,9 +20,14 @@ inline constexpr int32_t kCodecIdMp3 = 0x15001;
 // by name because the build carries a second MP3 encoder.
 const AVCodec* FindEncoderForId(int32_t codecId);
 
-// The supported rate closest to `rate` (the rate itself when the encoder
-// takes any).
-int NearestSupportedRate(const AVCodec* encoder, int rate);
+// The rate an output of `rate` Hz audio gets: the lowest the encoder supports
+// at or above it, so no bandwidth is lost, else the highest it supports (the
+// rate itself when the encoder takes any).
+int SupportedRateFor(const AVCodec* encoder, int rate);
+
+// Why the MP3 encoder cannot make an output with these settings, naming the
+// values it accepts; empty when it can.
+std::string Mp3SettingsProblem(const EncoderSettings& settings);
 
 // A sample format the encoder accepts: the decoder's own format (or its planar
 // twin) when possible, so that no precision is lost on the way.

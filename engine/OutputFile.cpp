@@ -93,9 +93,9 @@ bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
     if (m_stream == nullptr || !m_encoder) return Fail(path, "out of memory");
 
     // More than two channels are mixed down to stereo and an unsupported rate
-    // becomes the nearest supported one: the MP3 encoder takes nothing else.
+    // becomes the next supported one up: the MP3 encoder takes nothing else.
     const int channels = std::min(settings.channels, 2);
-    const int rate = NearestSupportedRate(codec, settings.sampleRate);
+    const int rate = SupportedRateFor(codec, settings.sampleRate);
     AVCodecContext* encoder = m_encoder.get();
     encoder->sample_fmt = ChooseSampleFormat(codec, decoder->sample_fmt);
     encoder->sample_rate = rate;

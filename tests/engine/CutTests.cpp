@@ -158,20 +158,35 @@ TEST(CutTags, Mp3TagsAreCopied) {
     EXPECT_EQ(testsupport::FfprobeValue(out, "format_tags=comment"), "live");
 }
 
-// A zero or reversed range holds no audio: the entry fails with a reason
-// and no file is written.
-TEST(CutEmptyRange, FailsWithoutAFile) {
+// Empty, reversed and out-of-audio ranges are refused with a reason, and no
+// file is written.
+TEST(CutEmptyRange, IsRefusedWithAReasonAndWritesNothing) {
     TempDir dir;
     const std::string input = dir.file("a.wav");
     MakeSine(input, 1.0, 44100, 2);
-    AVConvert engine;
-    ASSERT_EQ(Probe(engine, input), 0);
-    RunJob(engine, CutJob{input, dir.path().string(), 0.8, 0.3});
-    EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed);
-    ASSERT_EQ(engine.m_entryReasons.size(), 1u);
-    EXPECT_EQ(engine.m_entryReasons[0].rfind(input + ": ", 0), 0u) << engine.m_entryReasons[0];
-    EXPECT_FALSE(std::filesystem::exists(dir.file("a.mp3")));
-    EXPECT_TRUE(engine.m_writtenPath.empty());
+    const struct {
+        double start, end;
+        const char* cause;
+    } cases[] = {
+        {0.8, 0.3, "is not after the start"},
+        {0.5, 0.5, "is not after the start"},
+        {1.0, 2.0, "is not inside the audio"},
+        {-0.5, 0.5, "is before 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        AVConvert engine;
+        ASSERT_EQ(Probe(engine, input), 0);
+        RunJob(engine, CutJob{input, dir.path().string(), c.start, c.end});
+        EXPECT_EQ(engine.m_fileStatus[0], kStatusFailed);
+        ASSERT_EQ(engine.m_entryReasons.size(), 1u);
+        EXPECT_EQ(engine.m_entryReasons[0].rfind(input + ": empty range", 0), 0u)
+            << engine.m_entryReasons[0];
+        EXPECT_NE(engine.m_entryReasons[0].find(c.cause), std::string::npos)
+            << engine.m_entryReasons[0];
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.mp3")));
+        EXPECT_TRUE(engine.m_writtenPath.empty());
+    }
 }
 
 TEST(CutFreeName, TakesTheNextFreeNumberAndTouchesNothing) {

@@ -29,10 +29,16 @@ const Source kSources[] = {
     {"Wav", "s.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
     {"Flac", "s.flac", 44100, 2, {"-c:a", "flac"}},
     {"Mp3Cbr", "s.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
-    {"Mp3CbrWithoutXing", "s.mp3", 44100, 2,
+    {"Mp3CbrWithoutXing",
+     "s.mp3",
+     44100,
+     2,
      {"-c:a", "libmp3lame", "-b:a", "192k", "-write_xing", "0"}},
     {"Mp3Vbr", "s.mp3", 44100, 2, {"-c:a", "libmp3lame", "-q:a", "4"}},
-    {"Mp3VbrWithoutXing", "s.mp3", 44100, 2,
+    {"Mp3VbrWithoutXing",
+     "s.mp3",
+     44100,
+     2,
      {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
     {"Mp3Mpeg2At22050", "s.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
     {"OggVorbis", "s.ogg", 44100, 2, {"-c:a", "libvorbis"}},
@@ -56,8 +62,9 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {"from 0", 0, 1234},         {"to the end", 2500, 3600000}, {"inside", 1013, 2987},
-    {"about one frame", 1500, 1526}, {"a few samples", 2000, 2003},
+    {"from 0", 0, 1234},           {"to the end", 2500, 3600000},
+    {"inside", 1013, 2987},        {"about one frame", 1500, 1526},
+    {"a few samples", 2000, 2003},
 };
 
 // round(ms x rate / 1000), halves up: the rule a cut's ends follow.

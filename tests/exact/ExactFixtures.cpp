@@ -15,10 +15,13 @@ void MakeNoise(const std::string& path, int rate, int channels, double seconds,
                const std::vector<std::string>& codecArgs) {
     const int cutoff = std::min(6000, rate / 3);
     std::vector<std::string> args = {
-        "-f", "lavfi", "-i",
+        "-f",
+        "lavfi",
+        "-i",
         "anoisesrc=color=pink:amplitude=0.4:seed=7:sample_rate=" + std::to_string(rate) +
             ":duration=" + std::to_string(seconds) + ",lowpass=f=" + std::to_string(cutoff),
-        "-ac", std::to_string(channels)};
+        "-ac",
+        std::to_string(channels)};
     args.insert(args.end(), codecArgs.begin(), codecArgs.end());
     args.push_back(path);
     ASSERT_TRUE(testsupport::RunFfmpeg(args)) << path;
@@ -68,7 +71,8 @@ Alignment Align(const std::vector<float>& clip, const std::vector<float>& refere
         double dot = 0.0, refEnergy = 0.0;
         for (int64_t i = 0; i < window; ++i) {
             const int64_t at = expectedStart + lag + i;
-            const double r = at >= 0 && at < int64_t(reference.size()) ? reference[size_t(at)] : 0.0;
+            const double r =
+                at >= 0 && at < int64_t(reference.size()) ? reference[size_t(at)] : 0.0;
             dot += clip[size_t(i)] * r;
             refEnergy += r * r;
         }

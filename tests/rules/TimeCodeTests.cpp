@@ -118,9 +118,9 @@ TEST(TimeCodeTest, StrictParseAcceptsOnlyTheWrittenForms) {
         {"0x10", std::nullopt},
         {"-1", std::nullopt},
         {"+5", std::nullopt},
-        {"1:3", std::nullopt},        // seconds after a colon take two digits
-        {"1:60", std::nullopt},       // ... and stay below 60
-        {"1:60:00", std::nullopt},    // so do minutes
+        {"1:3", std::nullopt},      // seconds after a colon take two digits
+        {"1:60", std::nullopt},     // ... and stay below 60
+        {"1:60:00", std::nullopt},  // so do minutes
         {"1:2:03", std::nullopt},
         {"1:02:03:04", std::nullopt},
         {"20.", std::nullopt},
