@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "AudioAnalysis.h"
 #include "TestSupport.h"
@@ -60,6 +63,58 @@ TEST(CliCut, WritesTheRangeIntoTheFolderAndPrintsThePath) {
                          &output),
               1);
     EXPECT_NE(output.find("Failure"), std::string::npos) << output;
+}
+
+// Times that are not in a written form, and ranges that hold no audio, end
+// the command with the reason and leave no file.
+TEST(CliCut, RefusesBadTimesAndEmptyRangesWithTheReason) {
+    TempDir dir;
+    ASSERT_TRUE(MakeTone(dir.file("song.wav"), ToneSpec{3.0, 44100, 2, 440.0, {}}));
+    const struct {
+        const char* start;
+        const char* end;
+        const char* message;
+    } cases[] = {
+        {"abc", "2", "--start \"abc\" is not a time: a time is written hh:mm:ss, m:ss or ss"},
+        {"0", "0x10", "--end \"0x10\" is not a time"},
+        {"-1", "2", "--start \"-1\" is not a time"},
+        {"2.5", "1:30.0.0", "--end \"1:30.0.0\" is not a time"},
+        {"2", "1", "song.wav: empty range: the end (1.000 s) is not after the start (2.000 s)"},
+        {"5", "6", "song.wav: empty range: the start (5.000 s) is not inside the audio"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_NE(RunProgram({Cli(), "cut", dir.file("song.wav"), "--start", c.start, "--end",
+                              c.end, "--out", dir.path().string()},
+                             &output),
+                  0);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("song.mp3"))) << c.start << " " << c.end;
+    }
+}
+
+// Settings the MP3 encoder cannot make are refused with the values it takes.
+TEST(CliJoin, RefusesSettingsTheEncoderCannotMake) {
+    TempDir dir;
+    ASSERT_TRUE(MakeTone(dir.file("a.wav"), ToneSpec{0.5, 44100, 2, 440.0, {}}));
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{"--rate", "1000"}, "cannot make 1000 Hz; it makes 8000 Hz, 11025 Hz"},
+        {{"--channels", "6"}, "cannot make 6 channels; it makes 1 or 2"},
+        {{"--bitrate", "999k"}, "cannot make 999k at 44100 Hz; it makes 32k, 40k"},
+        {{"--bitrate", "320k", "--rate", "11025"}, "cannot make 320k at 11025 Hz; it makes 8k"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {
+            Cli(), "join", dir.file("a.wav"), dir.file("a.wav"), "--out", dir.path().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string output;
+        EXPECT_EQ(RunProgram(args, &output), 2);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.mp3")));
+    }
 }
 
 TEST(CliJoin, ReportsEachFileAndPrintsTheOutput) {

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/avutil.h>
+#include <libavutil/mathematics.h>
+}
+
 #include "AVConvert.h"
 #include "ExactFixtures.h"
 #include "RangeRules.h"
@@ -23,6 +28,10 @@ struct Source {
     int rate;
     int channels;
     std::vector<std::string> codecArgs;
+    // The probe's length is exact to the sample. Where it is not, the
+    // container states the length in milliseconds or leaves the codec's delay
+    // and padding out of it, and only a full decode would tell.
+    bool exactLength = true;
 };
 
 const Source kSources[] = {
@@ -42,15 +51,15 @@ const Source kSources[] = {
      {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
     {"Mp3Mpeg2At22050", "s.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
     {"OggVorbis", "s.ogg", 44100, 2, {"-c:a", "libvorbis"}},
-    {"OggOpus", "s.opus", 48000, 2, {"-c:a", "libopus"}},
-    {"WebmOpus", "s.webm", 48000, 2, {"-c:a", "libopus"}},
-    {"WebmVorbis", "s.webm", 44100, 2, {"-c:a", "libvorbis"}},
-    {"MatroskaAac", "s.mka", 44100, 2, {"-c:a", "aac"}},
-    {"MatroskaMp3", "s.mka", 44100, 2, {"-c:a", "libmp3lame"}},
+    {"OggOpus", "s.opus", 48000, 2, {"-c:a", "libopus"}, false},
+    {"WebmOpus", "s.webm", 48000, 2, {"-c:a", "libopus"}, false},
+    {"WebmVorbis", "s.webm", 44100, 2, {"-c:a", "libvorbis"}, false},
+    {"MatroskaAac", "s.mka", 44100, 2, {"-c:a", "aac"}, false},
+    {"MatroskaMp3", "s.mka", 44100, 2, {"-c:a", "libmp3lame"}, false},
     {"MatroskaPcm", "s.mka", 44100, 2, {"-c:a", "pcm_s16le"}},
     {"MatroskaFlac", "s.mka", 44100, 2, {"-c:a", "flac"}},
-    {"M4aAac", "s.m4a", 44100, 2, {"-c:a", "aac"}},
-    {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}},
+    {"M4aAac", "s.m4a", 44100, 2, {"-c:a", "aac"}, false},
+    {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}, false},
     {"Mp2", "s.mp2", 44100, 2, {"-c:a", "mp2"}},
     {"Ac3Surround", "s.ac3", 48000, 6, {"-c:a", "ac3"}},
 };
@@ -83,6 +92,18 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
     MakeNoise(input, source.rate, source.channels, 4.0, source.codecArgs);
     const std::vector<float> reference = ReferenceDecode(input);
     ASSERT_GT(reference.size(), size_t(source.rate * 3));
+    {
+        // The probe tells the length of exactly that audio.
+        AVConvert probe;
+        probe.m_probePath = input;
+        ASSERT_EQ(probe.ProbeFile(), 0);
+        const int64_t referenceUs =
+            av_rescale(int64_t(reference.size()), AV_TIME_BASE, source.rate);
+        if (source.exactLength)
+            EXPECT_EQ(probe.m_durationUs, referenceUs);
+        else
+            EXPECT_NEAR(double(probe.m_durationUs), double(referenceUs), 50000.0);
+    }
 
     int n = 0;
     for (const Range& range : kRanges) {
@@ -199,6 +220,43 @@ TEST(ExactJoin, PartsWhoseSumLeavesAShortLastFrameDecodeToTheirSum) {
     engine.WaitForWorker();
     ASSERT_FALSE(engine.m_writtenPath.empty());
     EXPECT_EQ(int64_t(ReferenceDecode(engine.m_writtenPath).size()), sum);
+}
+
+}  // namespace
+
+namespace {
+
+// An MP3 whose bit rate switches (silence, then noise) and that has no
+// Xing header probes at its real length, not at the first frame's bit rate;
+// with a LAME header the encoder delay and padding are taken off.
+TEST(ExactProbe, Mp3LengthsAreCountedNotEstimated) {
+    TempDir dir;
+    const struct {
+        const char* file;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"switching.mp3",
+         {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=3", "-f", "lavfi", "-i",
+          "anoisesrc=sample_rate=44100:duration=3", "-filter_complex", "[0][1]concat=n=2:v=0:a=1",
+          "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"}},
+        {"lame.mp3",
+         {"-f", "lavfi", "-i", "anoisesrc=sample_rate=44100:duration=6", "-c:a", "libmp3lame",
+          "-b:a", "128k"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.file(c.file));
+        ASSERT_TRUE(testsupport::RunFfmpeg(args));
+        // Without a LAME header the decoder plays the delay and padding too.
+        const std::vector<float> reference = ReferenceDecode(dir.file(c.file));
+        AVConvert probe;
+        probe.m_probePath = dir.file(c.file);
+        ASSERT_EQ(probe.ProbeFile(), 0);
+        EXPECT_EQ(probe.m_durationUs, av_rescale(int64_t(reference.size()), AV_TIME_BASE, 44100));
+        EXPECT_GE(probe.m_durationUs, 6000000);
+        EXPECT_LT(probe.m_durationUs, 6100000);
+    }
 }
 
 }  // namespace
