@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "EngineTestUtil.h"
 #include "TestSupport.h"
 
 namespace exacttest {
@@ -42,20 +43,8 @@ std::vector<float> ReferenceDecode(const std::string& path) {
 
 uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& output,
                double startSeconds, double endSeconds) {
-    engine.m_probePath = input;
-    EXPECT_EQ(engine.ProbeFile(), 0) << input;
-    engine.m_fileCount = 1;
-    engine.m_selectedCount = 0;
-    engine.m_inputPaths = {input};
-    engine.m_outputPaths = {output};
-    engine.m_clipStart[0] = startSeconds;
-    engine.m_clipEnd[0] = endSeconds;
-    engine.m_clipLength[0] = endSeconds - startSeconds;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_currentIndex = -1;
-    engine.m_stopRequested = false;
-    engine.StartCut();
-    engine.WaitForWorker();
+    EXPECT_EQ(enginetest::PrepareCut(engine, input, output, startSeconds, endSeconds), 0) << input;
+    enginetest::RunJob(engine, false);
     return engine.m_fileStatus[0];
 }
 
