@@ -13,6 +13,7 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
+#include "EncoderChoice.h"
 #include "PrintPath.h"
 #include "StopSignals.h"
 #include "TimeCode.h"

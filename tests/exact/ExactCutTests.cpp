@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "AVConvert.h"
+#include "EngineTestUtil.h"
 #include "ExactFixtures.h"
 #include "RangeRules.h"
 #include "TestSupport.h"
@@ -105,12 +106,11 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
             EXPECT_NEAR(double(probe.m_durationUs), double(referenceUs), 50000.0);
     }
 
-    int n = 0;
     for (const Range& range : kRanges) {
         SCOPED_TRACE(range.name);
         AVConvert engine;
-        const std::string output = dir.file("cut" + std::to_string(n++) + ".mp3");
-        ASSERT_EQ(RunCut(engine, input, output, range.startMs / 1000.0, range.endMs / 1000.0),
+        ASSERT_EQ(RunCut(engine, input, dir.path().string(), range.startMs / 1000.0,
+                         range.endMs / 1000.0),
                   kStatusCompleted)
             << (engine.m_entryReasons.empty() ? "" : engine.m_entryReasons[0]);
         const int64_t start = MsToSample(range.startMs, source.rate);
@@ -158,7 +158,7 @@ TEST(ExactEndPadding, EveryLengthAcrossAFrameDecodesExactly) {
             AVConvert engine;
             // Times that name samples exactly (the sample rule recovers them).
             const int64_t first = r.rate / 2;
-            ASSERT_EQ(RunCut(engine, input, dir.file("c.mp3"), double(first) / r.rate,
+            ASSERT_EQ(RunCut(engine, input, dir.path().string(), double(first) / r.rate,
                              double(first + length) / r.rate),
                       kStatusCompleted);
             EXPECT_EQ(int64_t(ReferenceDecode(engine.m_outputPaths[0]).size()), length);
@@ -179,7 +179,7 @@ TEST(ExactAdjacentCuts, MeetWithoutAMissingOrDoubledSample) {
         const int32_t a = points[i], b = points[i + 1];
         SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
         AVConvert engine;
-        ASSERT_EQ(RunCut(engine, input, dir.file("p.mp3"), a / 1000.0, b / 1000.0),
+        ASSERT_EQ(RunCut(engine, input, dir.path().string(), a / 1000.0, b / 1000.0),
                   kStatusCompleted);
         const std::vector<float> clip = ReferenceDecode(engine.m_outputPaths[0]);
         EXPECT_EQ(int64_t(clip.size()), MsToSample(b, 44100) - MsToSample(a, 44100));
@@ -193,31 +193,19 @@ TEST(ExactAdjacentCuts, MeetWithoutAMissingOrDoubledSample) {
 TEST(ExactJoin, PartsWhoseSumLeavesAShortLastFrameDecodeToTheirSum) {
     TempDir dir;
     const int64_t lengths[] = {44100, 30001, 21531};  // sum = 83 x 1152 + 16
-    AVConvert engine;
-    engine.m_fileCount = int32_t(std::size(lengths));
-    engine.m_selectedCount = engine.m_fileCount;
-    engine.m_inputPaths.clear();
-    engine.m_outputPaths.clear();
+    std::vector<enginetest::Row> rows;
     int64_t sum = 0;
     for (size_t i = 0; i < std::size(lengths); ++i) {
         const std::string part = dir.file("part" + std::to_string(i) + ".wav");
         ASSERT_TRUE(testsupport::RunFfmpeg(
             {"-f", "lavfi", "-i", "anoisesrc=sample_rate=44100:duration=2", "-af",
              "atrim=end_sample=" + std::to_string(lengths[i]), "-ac", "2", part}));
-        engine.m_inputPaths.push_back(part);
-        engine.m_outputPaths.push_back(dir.file("joined.mp3"));
-        engine.m_clipStart[i] = 0.0;
-        engine.m_clipEnd[i] = double(lengths[i]) / 44100;
+        rows.push_back({part, double(lengths[i]) / 44100});
         sum += lengths[i];
     }
     ASSERT_EQ(sum % 1152, 16);
-    engine.m_joinTotalSeconds = 2;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_audioBitRate = 128000;
-    engine.m_audioSampleRate = 44100;
-    engine.m_audioChannels = 2;
-    engine.StartJoin();
-    engine.WaitForWorker();
+    AVConvert engine;
+    enginetest::RunJob(engine, enginetest::MakeJoin(rows, dir.path().string()));
     ASSERT_FALSE(engine.m_writtenPath.empty());
     EXPECT_EQ(int64_t(ReferenceDecode(engine.m_writtenPath).size()), sum);
 }

@@ -41,10 +41,10 @@ std::vector<float> ReferenceDecode(const std::string& path) {
     return samples;
 }
 
-uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& output,
+uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& folder,
                double startSeconds, double endSeconds) {
-    EXPECT_EQ(enginetest::PrepareCut(engine, input, output, startSeconds, endSeconds), 0) << input;
-    enginetest::RunJob(engine, false);
+    EXPECT_EQ(enginetest::Probe(engine, input), 0) << input;
+    enginetest::RunJob(engine, CutJob{input, folder, startSeconds, endSeconds});
     return engine.m_fileStatus[0];
 }
 

@@ -22,9 +22,9 @@ void MakeNoise(const std::string& path, int rate, int channels, double seconds,
 // mixed to one channel, at its own rate.
 std::vector<float> ReferenceDecode(const std::string& path);
 
-// Runs one cut of `input` to `output` with start and end in seconds, the way
-// the cutter fills the job. Returns the engine's entry status.
-uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& output,
+// Probes `input` and cuts it into `folder` (under the next free name) with
+// start and end in seconds, as the cutter does. Returns the entry's status.
+uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& folder,
                double startSeconds, double endSeconds);
 
 // Where `clip` best matches `reference` around `expectedStart`: the lag (0 when
