@@ -117,11 +117,11 @@ void CutEntry(AVConvert& engine, int index) {
             engine.FailEntry(index, PumpFailure(engine, index, converter));
         else if (!stopped)
             // Without a known length, a start past the audio is found here.
-            engine.FailEntry(index, engine.InputReason(
-                                        index, pump.samplesQueued() == 0
-                                                   ? "empty range: the start is past the end of "
-                                                     "the audio"
-                                                   : "no audio could be decoded in the range"));
+            engine.FailEntry(
+                index, engine.InputReason(index, pump.samplesQueued() == 0
+                                                     ? "empty range: the start is past the end of "
+                                                       "the audio"
+                                                     : "no audio could be decoded in the range"));
     }
     engine.m_output.reset();
     engine.m_input.reset();

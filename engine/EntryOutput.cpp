@@ -15,7 +15,7 @@ bool ConvertEntryInto(AVConvert& engine, int index, SampleConverter& converter) 
 }
 
 bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& settings,
-                       SampleConverter& converter) {
+                       SampleConverter& converter, const TagSource& tags) {
     InputFile& input = *engine.m_input;
     const std::string requested = engine.OutputPathAt(index);
     if (requested.empty()) {
@@ -41,7 +41,8 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
         return false;
     }
     engine.m_frameSamples = output.frameSamples();
-    output.CopyTags(input.format.get(), input.audio());
+    const TagSource ownTags{input.format.get(), input.audio()};
+    output.CopyTags(tags.format != nullptr ? tags : ownTags);
     // The file gets its final name only when it is finished (Publish).
     if (!output.CreateFile(requested)) {
         engine.FailEntry(index, output.FailureReason());

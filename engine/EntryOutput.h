@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CarriedTags.h"
 #include "EncoderChoice.h"
 
 class AVConvert;
@@ -9,12 +10,13 @@ class SampleConverter;
 
 // The output side of a worker entry, shared by the cut and the join: the
 // encoder for `settings`, the conversion of the entry's opened input to it,
-// the input's tags, the hidden temporary file in the output folder and the
-// header written. On success engine.m_output holds the file; the entry's
-// output path becomes the name really used when the file is published. On
-// failure the entry is failed with its reason and nothing is left on disk.
+// the tags and picture of `tags` (by default the entry's own input), the
+// hidden temporary file in the output folder and the header written. On
+// success engine.m_output holds the file; the entry's output path becomes the
+// name really used when the file is published. On failure the entry is failed
+// with its reason and nothing is left on disk.
 bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& settings,
-                       SampleConverter& converter);
+                       SampleConverter& converter, const TagSource& tags = {});
 
 // Prepares `converter` from the entry's opened input to the existing output;
 // false with the entry failed and its reason stored.

@@ -2,9 +2,11 @@
 
 #include "AVConvert.h"
 #include "AudioPump.h"
+#include "CarriedTags.h"
 #include "EntryOutput.h"
 #include "FreeName.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 #include "OutputFile.h"
 
 // One encoder and one FIFO serve the whole output: every input gets its own
@@ -20,6 +22,25 @@ int32_t JoinPercent(double clockSeconds, int32_t totalSeconds) {
     return int32_t(std::min(100.0, clockSeconds * 100.0 / totalSeconds));
 }
 
+// A join carries the tags and picture of its first checked input that has
+// any. When the entry that creates the output has none, the later entries'
+// containers are opened just to look; `holder` keeps the one found open.
+TagSource JoinTagSource(const AVConvert& engine, int index, InputFormatPtr& holder) {
+    const InputFile& own = *engine.m_input;
+    const TagSource ownTags{own.format.get(), own.audio()};
+    if (HasCarriedTags(ownTags)) return ownTags;
+    for (int later = index + 1; later < engine.EntryCount(); ++later) {
+        const std::string path = engine.InputPathAt(later);
+        std::string ignored;
+        if (path.empty() || OpenContainer(path, holder, ignored) != OpenStep::Ok) continue;
+        const int audio = DefaultAudioStream(holder.get());
+        const TagSource tags{holder.get(), audio >= 0 ? holder->streams[audio] : nullptr};
+        if (HasCarriedTags(tags)) return tags;
+    }
+    holder.reset();
+    return ownTags;
+}
+
 // The output is named after the entry that created it (`outputEntry`).
 void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, int& outputEntry) {
     auto& status = engine.m_fileStatus[size_t(index)];
@@ -28,7 +49,9 @@ void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, in
     bool ready = false;
     if (!engine.m_output) {
         // The first entry that opens creates the output under its own name.
-        ready = CreateEntryOutput(engine, index, settings, converter);
+        InputFormatPtr tagHolder;
+        const TagSource tags = JoinTagSource(engine, index, tagHolder);
+        ready = CreateEntryOutput(engine, index, settings, converter, tags);
         if (ready) outputEntry = index;
     } else {
         // The free-name rule runs for every entry's path, though only the

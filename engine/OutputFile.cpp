@@ -126,9 +126,36 @@ bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,
     return true;
 }
 
-void OutputFile::CopyTags(const AVFormatContext* input, const AVStream* inputAudio) {
-    if (m_format == nullptr || m_headerWritten) return;
-    CopyUsualTags(input, inputAudio, &m_format->metadata);
+void OutputFile::CopyTags(const TagSource& source) {
+    if (m_format == nullptr || m_headerWritten || source.format == nullptr) return;
+    CopyUsualTags(source.format, source.audio, &m_format->metadata);
+    if (const AVStream* picture = CarriedPicture(source)) AddPicture(picture);
+}
+
+// The MP3 writer turns a picture stream's one packet into an APIC frame; its
+// title is the picture's description and its comment the picture type.
+bool OutputFile::AddPicture(const AVStream* source) {
+    m_picture.reset(av_packet_alloc());
+    if (!m_picture || av_packet_ref(m_picture.get(), &source->attached_pic) < 0) {
+        m_picture.reset();
+        return false;
+    }
+    // A stream without its packet would hold the audio back until the end.
+    AVStream* stream = avformat_new_stream(m_format, nullptr);
+    if (stream == nullptr || avcodec_parameters_copy(stream->codecpar, source->codecpar) < 0) {
+        m_picture.reset();
+        return false;
+    }
+    stream->codecpar->codec_tag = 0;
+    stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+    stream->time_base = AVRational{1, 90000};
+    for (const char* key : {"title", "comment"}) {
+        if (const AVDictionaryEntry* tag = av_dict_get(source->metadata, key, nullptr, 0))
+            av_dict_set(&stream->metadata, key, tag->value, 0);
+    }
+    m_picture->stream_index = stream->index;
+    m_picture->pts = m_picture->dts = 0;
+    return true;
 }
 
 bool OutputFile::CreateFile(const std::string& requested) {
@@ -143,7 +170,8 @@ bool OutputFile::CreateFile(const std::string& requested) {
     }
     m_format->pb = m_io->context();
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const int written = avformat_write_header(m_format, nullptr);
+    int written = avformat_write_header(m_format, nullptr);
+    if (written >= 0 && m_picture) written = av_write_frame(m_format, m_picture.get());
     if (written < 0) {
         FailWrite(written);
         Discard();

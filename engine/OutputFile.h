@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "CarriedTags.h"
 #include "EncoderChoice.h"
 #include "FFmpegPtr.h"
 #include "PublishedOutput.h"
@@ -29,9 +30,10 @@ public:
     bool SetUp(const std::string& path, const EncoderSettings& settings,
                const AVCodecContext* decoder);
 
-    // Copies the usual tags (title, artist, ...) of an input into the output;
-    // only effective before the header is written.
-    void CopyTags(const AVFormatContext* input, const AVStream* inputAudio);
+    // Copies the usual tags (title, artist, ...) and the attached picture of
+    // an input into the output; only effective before the header is written.
+    // A picture that cannot be added is left out.
+    void CopyTags(const TagSource& source);
 
     // Creates the temporary file in the folder of `requested` and writes the
     // header into it.
@@ -80,6 +82,7 @@ private:
     bool FailWrite(int result);
     bool HoldPacket(AVPacket* packet);
     bool WriteHeldPacket(bool last);
+    bool AddPicture(const AVStream* source);
     void Close();
 
     AVFormatContext* m_format = nullptr;  // owned; freed by Close()
@@ -96,6 +99,8 @@ private:
     // The newest encoded packet, written when the next one arrives or at the
     // end, where it gets the exact end padding.
     PacketPtr m_held;
+    // The cover picture, written into the ID3v2 tag right after the header.
+    PacketPtr m_picture;
     int m_frameSamples = 0;
     int64_t m_samplesSent = 0;
     int64_t m_lastDts = AV_NOPTS_VALUE;
