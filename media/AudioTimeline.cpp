@@ -1,7 +1,6 @@
 #include "AudioTimeline.h"
 
 #include <algorithm>
-#include <cstring>
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -9,17 +8,33 @@ extern "C" {
 
 namespace {
 
-bool IsMp3Container(const InputFile& input) {
-    return input.format && input.format->iformat != nullptr &&
-           std::strcmp(input.format->iformat->name, "mp3") == 0;
+// Codecs whose packets each tell how many samples they decode to, from their
+// bytes or their timestamps, and whose delay and padding the container marks
+// on the packets as skip-samples side data.
+bool PacketsTellSamples(AVCodecID codec) {
+    // Every PCM variant: fixed bytes per sample.
+    if (codec >= AV_CODEC_ID_PCM_S16LE && codec < AV_CODEC_ID_ADPCM_IMA_QT) return true;
+    switch (codec) {
+        case AV_CODEC_ID_MP1:
+        case AV_CODEC_ID_MP2:
+        case AV_CODEC_ID_MP3:
+        case AV_CODEC_ID_AAC:
+        case AV_CODEC_ID_AC3:
+        case AV_CODEC_ID_EAC3:
+        case AV_CODEC_ID_FLAC:
+        case AV_CODEC_ID_ALAC:
+        case AV_CODEC_ID_OPUS:
+            return true;
+        default:
+            return false;
+    }
 }
 
-// Samples the decoder gives for one packet: its duration less what the
-// demuxer marks for dropping at its start (encoder delay) and end (padding).
-// As in the decoder, a start skip longer than the packet runs on into the
-// next ones (`skip` carries it) until a packet brings its own skip value.
-int64_t PacketSamples(const AVPacket* packet, AVRational timeBase, int rate, int64_t& skip) {
-    int64_t samples = av_rescale_q(packet->duration, timeBase, AVRational{1, rate});
+// Samples the decoder gives for a packet of `samples`: less what the demuxer
+// marks for dropping at its start (encoder delay) and end (padding). As in
+// the decoder, a start skip longer than the packet runs on into the next ones
+// (`skip` carries it) until a packet brings its own skip value.
+int64_t KeptSamples(const AVPacket* packet, int64_t samples, int64_t& skip) {
     size_t size = 0;
     const uint8_t* side = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
     int64_t discard = 0;
@@ -36,45 +51,96 @@ int64_t PacketSamples(const AVPacket* packet, AVRational timeBase, int rate, int
 }
 
 // Reads every packet of the audio stream without decoding one; -1 when a
-// packet does not tell its duration.
-int64_t CountSamples(const std::string& path) {
+// packet's sample count cannot be told.
+int64_t CountPacketSamples(const std::string& path) {
     InputFile counter;
     if (OpenMediaFile(path, counter) != kProbeOk || counter.audio() == nullptr) return -1;
     const AVStream* stream = counter.audio();
     const int rate = stream->codecpar->sample_rate;
+    const bool timestampsExact = TimestampsPlaceSamples(stream);
     PacketPtr packet(av_packet_alloc());
     if (!packet || rate <= 0) return -1;
     int64_t total = 0, skip = 0;
     while (av_read_frame(counter.format.get(), packet.get()) >= 0) {
         if (packet->stream_index == counter.audioStream) {
-            if (packet->duration <= 0) return -1;
-            total += PacketSamples(packet.get(), stream->time_base, rate, skip);
+            int64_t samples = av_get_audio_frame_duration2(stream->codecpar, packet->size);
+            if (samples <= 0 && timestampsExact && packet->duration > 0)
+                samples = av_rescale_q(packet->duration, stream->time_base, AVRational{1, rate});
+            if (samples <= 0) return -1;
+            total += KeptSamples(packet.get(), samples, skip);
         }
         av_packet_unref(packet.get());
     }
     return total;
 }
 
-}  // namespace
-
-int64_t AudioLengthSamples(const std::string& path, const InputFile& input) {
-    const AVStream* stream = input.audio();
-    if (stream == nullptr || stream->codecpar->sample_rate <= 0) return -1;
-    const int rate = stream->codecpar->sample_rate;
-    if (IsMp3Container(input)) {
-        const int64_t counted = CountSamples(path);
-        if (counted >= 0) return counted;
+// Decodes the whole audio stream and counts what comes out; -1 when it has
+// no decoder. Damaged packets are skipped, as a cut skips them.
+int64_t CountDecodedSamples(const std::string& path) {
+    InputFile counter;
+    if (OpenMediaFile(path, counter) != kProbeOk || !counter.audioDecoderOpen) return -1;
+    AVCodecContext* decoder = counter.audioDecoder.get();
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame) return -1;
+    int64_t total = 0;
+    const auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame.get()) == 0) {
+            total += frame->nb_samples;
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(counter.format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == counter.audioStream) {
+            avcodec_send_packet(decoder, packet.get());
+            receive();
+        }
+        av_packet_unref(packet.get());
     }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    return total;
+}
+
+// The length the container states: the stream's own, else the whole file's
+// less where the audio starts; -1 when it states none.
+int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int rate) {
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
-    const AVFormatContext* format = input.format.get();
     if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return -1;
-    // Only the whole file's length is known: take off where the audio starts.
     int64_t us = format->duration;
     if (stream->start_time != AV_NOPTS_VALUE && format->start_time != AV_NOPTS_VALUE)
         us -= av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q) -
               format->start_time;
     return us > 0 ? av_rescale(us, rate, AV_TIME_BASE) : -1;
+}
+
+}  // namespace
+
+int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format,
+                           int audioStream) {
+    if (format == nullptr || audioStream < 0 || unsigned(audioStream) >= format->nb_streams)
+        return -1;
+    const AVStream* stream = format->streams[audioStream];
+    const int rate = stream->codecpar->sample_rate;
+    if (rate <= 0) return -1;
+    if (PacketsTellSamples(stream->codecpar->codec_id)) {
+        const int64_t counted = CountPacketSamples(path);
+        if (counted >= 0) return counted;
+    }
+    const int64_t stated = StatedSamples(format, stream, rate);
+    if (TimestampsPlaceSamples(stream) && stream->duration != AV_NOPTS_VALUE &&
+        stream->duration > 0)
+        return stated;
+    if (stated >= 0 && stated <= kDecodeCountLimitSeconds * rate) {
+        const int64_t decoded = CountDecodedSamples(path);
+        if (decoded >= 0) return decoded;
+    }
+    return stated;
+}
+
+int64_t AudioLengthSamples(const std::string& path, const InputFile& input) {
+    return input.format ? AudioLengthSamples(path, input.format.get(), input.audioStream) : -1;
 }
 
 int64_t AudioLengthUs(const std::string& path, const InputFile& input) {
@@ -83,10 +149,13 @@ int64_t AudioLengthUs(const std::string& path, const InputFile& input) {
     return av_rescale(samples, AV_TIME_BASE, input.audio()->codecpar->sample_rate);
 }
 
-bool TimestampsPlaceSamples(const InputFile& input) {
-    const AVStream* stream = input.audio();
+bool TimestampsPlaceSamples(const AVStream* stream) {
     if (stream == nullptr) return false;
     const int rate = stream->codecpar->sample_rate;
     const AVRational tb = stream->time_base;
     return rate > 0 && tb.num > 0 && tb.den > 0 && int64_t(tb.num) * rate <= int64_t(tb.den);
+}
+
+bool TimestampsPlaceSamples(const InputFile& input) {
+    return TimestampsPlaceSamples(input.audio());
 }

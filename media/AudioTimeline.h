@@ -10,12 +10,22 @@
 // is the number of samples a full decode gives. Probe, cut and preview all
 // count on it.
 
-// Length of the chosen audio stream of `input` (opened from `path`), in
-// samples at its decoder's rate; -1 when it cannot be told. An MP3 is counted
-// frame by frame from its headers through a second reading of `path`, with the
-// encoder delay and padding of a LAME header taken off, since the bit rate of
-// its first frame says nothing about the rest. Other containers tell the
-// stream's length themselves.
+// Audio a container cannot state to the sample is decoded and counted when it
+// is no longer than this; longer files keep the container's stated length.
+inline constexpr int64_t kDecodeCountLimitSeconds = 300;
+
+// Length of stream `audioStream` of `format` (opened from `path`), in samples
+// at its decoder's rate; -1 when it cannot be told. In order:
+// - codecs whose packets tell their own sample counts (PCM, MPEG audio, AAC,
+//   AC-3, FLAC, ALAC, Opus) are counted packet by packet through a second
+//   reading of `path`, without decoding, taking off the delay and padding the
+//   container marks; the bit rate of an MP3's first frame says nothing about
+//   the rest, and an MP4's stated length leaves the encoder delay out;
+// - a stream whose timestamps name single samples (Ogg Vorbis) states it;
+// - other audio (Vorbis or Opus in Matroska, WMA) is decoded and counted when
+//   the container says it lasts at most kDecodeCountLimitSeconds;
+// - else the container's stated length, which may be some milliseconds off.
+int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format, int audioStream);
 int64_t AudioLengthSamples(const std::string& path, const InputFile& input);
 
 // The same length in microseconds (AV_TIME_BASE), or -1.
@@ -26,4 +36,5 @@ int64_t AudioLengthUs(const std::string& path, const InputFile& input);
 // are told apart by the timestamps. Containers that keep milliseconds
 // (Matroska, WebM, ASF) cannot: a cut there counts decoded samples from the
 // beginning of the stream instead.
+bool TimestampsPlaceSamples(const AVStream* stream);
 bool TimestampsPlaceSamples(const InputFile& input);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AudioTimeline.h"
 #include "MediaOpen.h"
 #include "Resampler.h"
 
@@ -40,12 +41,23 @@ bool AudioDecoder::Open(const std::string& utf8Path) {
             !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
             m_info.hasVideo = true;
     }
-    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+    // The probe's length and origin, so that the preview's positions are the
+    // times a cut takes.
+    const int64_t length = AudioLengthSamples(utf8Path, m_format.get(), m_streamIndex);
+    if (length >= 0) {
+        m_info.durationSeconds = double(length) / m_codec->sample_rate;
+    } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
         m_info.durationSeconds = m_format->duration / static_cast<double>(AV_TIME_BASE);
-    } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        m_info.durationSeconds = stream->duration * av_q2d(stream->time_base);
     }
     m_startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    // Position 0 is the first sample the decoder gives: its timestamp is the
+    // origin (a container can place it after the stream's stated start). The
+    // frame is kept for the first Decode.
+    if (NextFrame()) {
+        m_framePending = true;
+        if (m_frame->best_effort_timestamp != AV_NOPTS_VALUE)
+            m_startPts = m_frame->best_effort_timestamp;
+    }
     return true;
 }
 
@@ -115,40 +127,17 @@ bool AudioDecoder::TakeConverted(int converted, std::vector<float>& samples, int
     return true;
 }
 
-DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int64_t& position) {
-    frames = 0;
+bool AudioDecoder::NextFrame() {
+    if (m_framePending) {
+        m_framePending = false;
+        return true;
+    }
     for (;;) {
         const int received = avcodec_receive_frame(m_codec.get(), m_frame.get());
-        if (received == 0) {
-            if (!m_positionKnown) {
-                const int64_t pts = m_frame->best_effort_timestamp;
-                m_nextFrame = pts != AV_NOPTS_VALUE
-                                  ? av_rescale_q(pts - m_startPts,
-                                                 m_format->streams[m_streamIndex]->time_base,
-                                                 AVRational{1, m_outRate})
-                                  : m_skipUntil;
-                m_positionKnown = true;
-            }
-            const int converted =
-                ConfigureResampler(*m_frame) ? ConvertFrame(m_frame.get(), samples) : 0;
-            av_frame_unref(m_frame.get());
-            if (converted > 0 && TakeConverted(converted, samples, frames, position))
-                return DecodeStatus::Audio;
-            continue;
-        }
-        if (received == AVERROR_EOF || (received != AVERROR(EAGAIN) && m_draining)) {
-            // The decoder is drained: hand out the resampler's tail once.
-            if (!m_resamplerFlushed) {
-                m_resamplerFlushed = true;
-                const int converted = ConvertFrame(nullptr, samples);
-                if (converted > 0 && TakeConverted(converted, samples, frames, position))
-                    return DecodeStatus::Audio;
-            }
-            return DecodeStatus::EndOfFile;
-        }
+        if (received == 0) return true;
+        if (received == AVERROR_EOF || m_draining) return false;
         // A damaged frame (an error other than EAGAIN) is skipped like a damaged
         // packet: decoding goes on with the next packet.
-        if (m_draining) return DecodeStatus::EndOfFile;
         const int read = av_read_frame(m_format.get(), m_packet.get());
         if (read < 0) {
             m_draining = true;
@@ -163,6 +152,34 @@ DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int6
     }
 }
 
+DecodeStatus AudioDecoder::Decode(std::vector<float>& samples, int& frames, int64_t& position) {
+    frames = 0;
+    while (NextFrame()) {
+        if (!m_positionKnown) {
+            const int64_t pts = m_frame->best_effort_timestamp;
+            m_nextFrame =
+                pts != AV_NOPTS_VALUE
+                    ? av_rescale_q(pts - m_startPts, m_format->streams[m_streamIndex]->time_base,
+                                   AVRational{1, m_outRate})
+                    : m_skipUntil;
+            m_positionKnown = true;
+        }
+        const int converted =
+            ConfigureResampler(*m_frame) ? ConvertFrame(m_frame.get(), samples) : 0;
+        av_frame_unref(m_frame.get());
+        if (converted > 0 && TakeConverted(converted, samples, frames, position))
+            return DecodeStatus::Audio;
+    }
+    // The decoder is drained: hand out the resampler's tail once.
+    if (!m_resamplerFlushed) {
+        m_resamplerFlushed = true;
+        const int converted = ConvertFrame(nullptr, samples);
+        if (converted > 0 && TakeConverted(converted, samples, frames, position))
+            return DecodeStatus::Audio;
+    }
+    return DecodeStatus::EndOfFile;
+}
+
 void AudioDecoder::Seek(int64_t targetFrame) {
     const AVStream* stream = m_format->streams[m_streamIndex];
     const int64_t ts =
@@ -173,6 +190,10 @@ void AudioDecoder::Seek(int64_t targetFrame) {
         av_seek_frame(m_format.get(), m_streamIndex, m_startPts, AVSEEK_FLAG_BACKWARD);
     }
     avcodec_flush_buffers(m_codec.get());
+    if (m_framePending) {
+        m_framePending = false;
+        av_frame_unref(m_frame.get());
+    }
     if (m_resampler) {
         // Drop the resampler's buffered audio from before the seek.
         m_resampler.reset();

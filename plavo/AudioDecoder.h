@@ -13,14 +13,15 @@ struct SourceInfo {
     int sampleRate = 0;
     int channels = 0;
     bool hasVideo = false;
-    double durationSeconds = 0.0;  // 0 when the container does not tell
+    double durationSeconds = 0.0;  // of the decoded audio; 0 when it cannot be told
 };
 
 enum class DecodeStatus { Audio, EndOfFile };
 
 // Reads the default audio stream of a file and hands it out as interleaved float
-// frames at a chosen rate and channel count, each piece with its file position
-// counted in output frames from the stream's start. Used by one thread only.
+// frames at a chosen rate and channel count, each piece with its position counted
+// in output frames from the first sample the decoder gives, the timeline the
+// probe and the cut use. Used by one thread only.
 class AudioDecoder {
 public:
     AudioDecoder() = default;
@@ -44,6 +45,8 @@ public:
     void Seek(int64_t targetFrame);
 
 private:
+    // The next decoded frame into m_frame; false once the stream has ended.
+    bool NextFrame();
     bool ConfigureResampler(const AVFrame& frame);
     int ConvertFrame(const AVFrame* frame, std::vector<float>& samples);
     bool TakeConverted(int converted, std::vector<float>& samples, int& frames, int64_t& position);
@@ -60,10 +63,11 @@ private:
     SourceInfo m_info;
     std::string m_error;
     int m_streamIndex = -1;
-    int64_t m_startPts = 0;
+    int64_t m_startPts = 0;  // timestamp of position 0: the first decoded sample
     int m_outRate = 0;
     int m_outChannels = 0;
 
+    bool m_framePending = false;      // m_frame holds the first frame, read by Open
     bool m_draining = false;          // the demuxer has ended; the decoder is being flushed
     bool m_resamplerFlushed = false;  // the resampler's tail has been taken too
     bool m_positionKnown = false;     // m_nextFrame is set since the last seek

@@ -29,10 +29,6 @@ struct Source {
     int rate;
     int channels;
     std::vector<std::string> codecArgs;
-    // The probe's length is exact to the sample. Where it is not, the
-    // container states the length in milliseconds or leaves the codec's delay
-    // and padding out of it, and only a full decode would tell.
-    bool exactLength = true;
 };
 
 const Source kSources[] = {
@@ -52,15 +48,15 @@ const Source kSources[] = {
      {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}},
     {"Mp3Mpeg2At22050", "s.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
     {"OggVorbis", "s.ogg", 44100, 2, {"-c:a", "libvorbis"}},
-    {"OggOpus", "s.opus", 48000, 2, {"-c:a", "libopus"}, false},
-    {"WebmOpus", "s.webm", 48000, 2, {"-c:a", "libopus"}, false},
-    {"WebmVorbis", "s.webm", 44100, 2, {"-c:a", "libvorbis"}, false},
-    {"MatroskaAac", "s.mka", 44100, 2, {"-c:a", "aac"}, false},
-    {"MatroskaMp3", "s.mka", 44100, 2, {"-c:a", "libmp3lame"}, false},
+    {"OggOpus", "s.opus", 48000, 2, {"-c:a", "libopus"}},
+    {"WebmOpus", "s.webm", 48000, 2, {"-c:a", "libopus"}},
+    {"WebmVorbis", "s.webm", 44100, 2, {"-c:a", "libvorbis"}},
+    {"MatroskaAac", "s.mka", 44100, 2, {"-c:a", "aac"}},
+    {"MatroskaMp3", "s.mka", 44100, 2, {"-c:a", "libmp3lame"}},
     {"MatroskaPcm", "s.mka", 44100, 2, {"-c:a", "pcm_s16le"}},
     {"MatroskaFlac", "s.mka", 44100, 2, {"-c:a", "flac"}},
-    {"M4aAac", "s.m4a", 44100, 2, {"-c:a", "aac"}, false},
-    {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}, false},
+    {"M4aAac", "s.m4a", 44100, 2, {"-c:a", "aac"}},
+    {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}},
     {"Mp2", "s.mp2", 44100, 2, {"-c:a", "mp2"}},
     {"Ac3Surround", "s.ac3", 48000, 6, {"-c:a", "ac3"}},
 };
@@ -100,10 +96,7 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
         ASSERT_EQ(probe.ProbeFile(), 0);
         const int64_t referenceUs =
             av_rescale(int64_t(reference.size()), AV_TIME_BASE, source.rate);
-        if (source.exactLength)
-            EXPECT_EQ(probe.m_durationUs, referenceUs);
-        else
-            EXPECT_NEAR(double(probe.m_durationUs), double(referenceUs), 50000.0);
+        EXPECT_EQ(probe.m_durationUs, referenceUs);
     }
 
     for (const Range& range : kRanges) {
@@ -214,22 +207,31 @@ TEST(ExactJoin, PartsWhoseSumLeavesAShortLastFrameDecodeToTheirSum) {
 
 namespace {
 
-// An MP3 whose bit rate switches (silence, then noise) and that has no
-// Xing header probes at its real length, not at the first frame's bit rate;
-// with a LAME header the encoder delay and padding are taken off.
-TEST(ExactProbe, Mp3LengthsAreCountedNotEstimated) {
+// Probed lengths are the decoded audio's, to the sample: an MP3 whose bit
+// rate switches (silence, then noise) and that has no Xing header is counted,
+// not estimated from its first frame; with a LAME header the encoder delay and
+// padding are taken off; an MP4 whose audio starts 0.5 s after its video
+// counts its audio alone.
+TEST(ExactProbe, LengthsAreTheDecodedAudios) {
     TempDir dir;
     const struct {
         const char* file;
         std::vector<std::string> args;
+        double seconds;  // about
     } cases[] = {
         {"switching.mp3",
          {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo:d=3", "-f", "lavfi", "-i",
           "anoisesrc=sample_rate=44100:duration=3", "-filter_complex", "[0][1]concat=n=2:v=0:a=1",
-          "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"}},
+          "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"},
+         6.0},
         {"lame.mp3",
          {"-f", "lavfi", "-i", "anoisesrc=sample_rate=44100:duration=6", "-c:a", "libmp3lame",
-          "-b:a", "128k"}},
+          "-b:a", "128k"},
+         6.0},
+        {"late.mp4",
+         {"-f", "lavfi", "-i", "testsrc=d=4.5:r=25:s=64x48", "-itsoffset", "0.5", "-f", "lavfi",
+          "-i", "anoisesrc=sample_rate=44100:duration=4", "-c:v", "mpeg4", "-c:a", "aac"},
+         4.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -242,8 +244,7 @@ TEST(ExactProbe, Mp3LengthsAreCountedNotEstimated) {
         probe.m_probePath = dir.file(c.file);
         ASSERT_EQ(probe.ProbeFile(), 0);
         EXPECT_EQ(probe.m_durationUs, av_rescale(int64_t(reference.size()), AV_TIME_BASE, 44100));
-        EXPECT_GE(probe.m_durationUs, 6000000);
-        EXPECT_LT(probe.m_durationUs, 6100000);
+        EXPECT_NEAR(probe.m_durationUs / 1e6, c.seconds, 0.1);
     }
 }
 
