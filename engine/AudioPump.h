@@ -40,6 +40,8 @@ struct AudioPump {
     PumpEnd Run();
 
     int64_t samplesQueued() const { return m_queued; }
+    // True once the decoder gave any audio, kept or dropped.
+    bool decodedAny() const { return m_placed; }
 
 private:
     bool Receive();

@@ -116,9 +116,10 @@ void CutEntry(AVConvert& engine, int index) {
         else if (end == PumpEnd::Failed)
             engine.FailEntry(index, PumpFailure(engine, index, converter));
         else if (!stopped)
-            // Without a known length, a start past the audio is found here.
+            // Without a known length, a start past the audio is found here:
+            // audio came, all of it before the start.
             engine.FailEntry(
-                index, engine.InputReason(index, pump.samplesQueued() == 0
+                index, engine.InputReason(index, pump.decodedAny() && pump.samplesQueued() == 0
                                                      ? "empty range: the start is past the end of "
                                                        "the audio"
                                                      : "no audio could be decoded in the range"));
