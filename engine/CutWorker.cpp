@@ -47,11 +47,10 @@ SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
 void CutEntry(AVConvert& engine, int index) {
     auto& status = engine.m_fileStatus[size_t(index)];
     if (!engine.OpenInput()) return;
-    if (CutByFrameCopy(engine, index)) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
     // An empty, reversed or out-of-audio range is refused before anything is
-    // written.
+    // written, however the cut is made.
     const std::string inputPath = engine.InputPathAt(index);
     std::string problem;
     const SampleRange range = InputRange(engine, index, inputPath, input, problem);
@@ -60,6 +59,7 @@ void CutEntry(AVConvert& engine, int index) {
         engine.m_input.reset();
         return;
     }
+    if (CutByFrameCopy(engine, index)) return;
     // Cutting an MP3 keeps the bit rate the job carries; anything else
     // becomes a 128 kbps MP3.
     const EncoderSettings settings{

@@ -12,6 +12,7 @@
 #include "FrameCopyCut.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
+#include "RangeRules.h"
 
 extern "C" {
 #include <libavformat/version.h>
@@ -26,14 +27,6 @@ constexpr double kMaxSeconds = 1e9;
 // file, as FFmpeg's own muxer does; its name is one decoders take the delay
 // from.
 constexpr const char* kEncoderName = LIBAVFORMAT_IDENT;
-
-// A time in seconds as the window gives it (whole milliseconds) to a sample
-// index: round(ms x rate / 1000), for the start and the end alike, so that
-// cuts [a, b] and [b, c] meet.
-int64_t SampleAt(double seconds, int rate) {
-    const int64_t ms = std::llround(seconds * 1000.0);
-    return (ms * rate + 500) / 1000;
-}
 
 bool EndsWithMp3(const std::string& path) {
     if (path.size() < 4) return false;
@@ -70,9 +63,9 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
 
     FrameCopyCut copy;
     const int rate = audio->codecpar->sample_rate;
-    const int64_t start = SampleAt(given, rate);
-    const int64_t end =
-        length < kMaxSeconds ? SampleAt(given + length, rate) : std::numeric_limits<int64_t>::max();
+    const int64_t start = SecondsToSample(given, rate);
+    const int64_t end = length < kMaxSeconds ? SecondsToSample(given + length, rate)
+                                             : std::numeric_limits<int64_t>::max();
     if (rate <= 0 || !copy.Prepare(engine.InputPathAt(index), start, end) ||
         !SettingsMatch(engine, copy))
         return false;

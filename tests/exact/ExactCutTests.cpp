@@ -16,6 +16,7 @@ extern "C" {
 #include "TestSupport.h"
 
 using exacttest::Align;
+using exacttest::ExpectVerifies;
 using exacttest::MakeNoise;
 using exacttest::ReferenceDecode;
 using exacttest::RunCut;
@@ -113,6 +114,7 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
         EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=sample_rate"),
                   std::to_string(source.rate));
         EXPECT_EQ(int64_t(clip.size()), end - start);
+        ExpectVerifies(engine.m_outputPaths[0], end - start);
         if (clip.size() < 1000) continue;
         const auto alignment = Align(clip, reference, start, 5000);
         EXPECT_EQ(alignment.lag, 0);
@@ -155,6 +157,7 @@ TEST(ExactEndPadding, EveryLengthAcrossAFrameDecodesExactly) {
                              double(first + length) / r.rate),
                       kStatusCompleted);
             EXPECT_EQ(int64_t(ReferenceDecode(engine.m_outputPaths[0]).size()), length);
+            ExpectVerifies(engine.m_outputPaths[0], length);
             std::filesystem::remove(engine.m_outputPaths[0]);
         }
     }
@@ -176,6 +179,7 @@ TEST(ExactAdjacentCuts, MeetWithoutAMissingOrDoubledSample) {
                   kStatusCompleted);
         const std::vector<float> clip = ReferenceDecode(engine.m_outputPaths[0]);
         EXPECT_EQ(int64_t(clip.size()), MsToSample(b, 44100) - MsToSample(a, 44100));
+        ExpectVerifies(engine.m_outputPaths[0], MsToSample(b, 44100) - MsToSample(a, 44100));
         EXPECT_EQ(Align(clip, reference, MsToSample(a, 44100), 50).lag, 0);
         std::filesystem::remove(engine.m_outputPaths[0]);
     }
@@ -201,6 +205,7 @@ TEST(ExactJoin, PartsWhoseSumLeavesAShortLastFrameDecodeToTheirSum) {
     enginetest::RunJob(engine, enginetest::MakeJoin(rows, dir.path().string()));
     ASSERT_FALSE(engine.m_writtenPath.empty());
     EXPECT_EQ(int64_t(ReferenceDecode(engine.m_writtenPath).size()), sum);
+    ExpectVerifies(engine.m_writtenPath, sum);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -46,6 +47,16 @@ uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& f
     EXPECT_EQ(enginetest::Probe(engine, input), 0) << input;
     enginetest::RunJob(engine, CutJob{input, folder, startSeconds, endSeconds});
     return engine.m_fileStatus[0];
+}
+
+void ExpectVerifies(const std::string& mp3, int64_t samples) {
+    const char* dir = std::getenv("ZORVANI_BINARY_DIR");
+    const std::string cli = std::string(dir != nullptr ? dir : ".") + "/cli/zorvani-cli";
+    std::string report;
+    EXPECT_EQ(testsupport::RunProgram(
+                  {cli, "verify", mp3, "--length-samples", std::to_string(samples)}, &report),
+              0)
+        << report;
 }
 
 Alignment Align(const std::vector<float>& clip, const std::vector<float>& reference,

@@ -27,6 +27,11 @@ std::vector<float> ReferenceDecode(const std::string& path);
 uint8_t RunCut(AVConvert& engine, const std::string& input, const std::string& folder,
                double startSeconds, double endSeconds);
 
+// `zorvani-cli verify FILE --length-samples N` at its default tolerance of
+// one sample: the file's header agrees with its frames and its decode, and it
+// plays `samples` samples. Fails the calling test otherwise, with the report.
+void ExpectVerifies(const std::string& mp3, int64_t samples);
+
 // Where `clip` best matches `reference` around `expectedStart`: the lag (0 when
 // it starts exactly there) within +-maxLag, and the normalised correlation
 // there.
