@@ -1,9 +1,6 @@
 #include "FreeName.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -55,22 +52,4 @@ std::string FindFreeName(const std::string& requested, int32_t& suffix) {
     while (NameTaken(candidate) && suffix < kMaxSuffix)
         candidate = CandidateName(requested, ++suffix);
     return candidate;
-}
-
-std::string ClaimFreeName(const std::string& requested, int32_t& suffix) {
-    if (requested.empty()) return {};
-    suffix = -1;
-    while (suffix < kMaxSuffix) {
-        const std::string candidate = CandidateName(requested, suffix);
-        if (!NameTaken(candidate)) {
-            const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                close(fd);
-                return candidate;
-            }
-            if (errno != EEXIST) return {};
-        }
-        ++suffix;
-    }
-    return {};
 }

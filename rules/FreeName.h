@@ -14,9 +14,3 @@ std::string CandidateName(const std::string& requested, int32_t suffix);
 // The first candidate that does not exist; `suffix` ends at the counter used
 // (-1 for the requested name itself). Checks only, creates nothing.
 std::string FindFreeName(const std::string& requested, int32_t& suffix);
-
-// Like FindFreeName, but claims the name by creating the file exclusively, so
-// that a file appearing between the check and the creation is never
-// overwritten. Returns the empty string when no file can be created there
-// (missing folder, a path running through a file, no permission).
-std::string ClaimFreeName(const std::string& requested, int32_t& suffix);
