@@ -20,6 +20,8 @@
 #include "CHyperLink.h"
 #include "ComboText.h"
 #include "DialogTemplate.h"
+#include "DialogWatcher.h"
+#include "EventLog.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
 #include "KelvaroTemplate.h"
@@ -109,11 +111,13 @@ void CKelvaroDlg::PlayerEndCallback() {
 
 void CKelvaroDlg::PlayerNotifyCallback(int32_t) {}
 
-CKelvaroDlg::CKelvaroDlg(QWidget* parent)
+CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_timers(this, [this](int id) { OnTimer(id); }),
-      m_progressDlg(this, nullptr) {
+      m_progressDlg(this, nullptr),
+      m_eventLog(eventLog),
+      m_loader([this](const ProbedFile& file, bool last) { OnFileProbed(file, last); }) {
     m_jobRows.fill(-1);
     BuildControls();
 
@@ -155,6 +159,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent)
 
     UpdateData(false);
     ConnectCommands();
+    ConnectEventLog();
 
     // The hand cursor and the window drag need the pointer's events of every
     // child; Delete, Enter and Escape need their keys.
@@ -278,6 +283,33 @@ void CKelvaroDlg::ConnectCommands() {
     // Clip Time follows both edits, whether the user or the program wrote them.
     connect(m_startEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
     connect(m_endEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
+}
+
+void CKelvaroDlg::ConnectEventLog() {
+    if (m_eventLog == nullptr) return;
+    m_dialogWatcher = std::make_unique<DialogWatcher>(*m_eventLog, this);
+    connect(m_startEdit, &QLineEdit::textChanged, this, [this] { LogPoints(); });
+    connect(m_endEdit, &QLineEdit::textChanged, this, [this] { LogPoints(); });
+    connect(&m_progressDlg, &CAVConvertDlg::JobStarted, this, [this] {
+        LogEvent(CurrentTab() == kJoinerTab ? QStringLiteral("job-started kind=join")
+                                            : QStringLiteral("job-started kind=cut"));
+    });
+    connect(&m_progressDlg, &CAVConvertDlg::JobEnded, this,
+            [this](const QString& result, const QString& path) {
+                LogEvent(QStringLiteral("job-ended result=%1 path=%2").arg(result, path));
+            });
+}
+
+void CKelvaroDlg::LogEvent(const QString& event) {
+    if (m_eventLog != nullptr) m_eventLog->Write(event);
+}
+
+void CKelvaroDlg::LogPoints() {
+    const QString points =
+        QStringLiteral("points start=%1 end=%2").arg(m_startEdit->text(), m_endEdit->text());
+    if (points == m_loggedPoints) return;
+    m_loggedPoints = points;
+    LogEvent(points);
 }
 
 void CKelvaroDlg::OnTabChanged() {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CAVConvertDlg.h"
+#include "FileLoader.h"
 #include "MediaRecord.h"
 #include "RunMonitorHost.h"
 #include "WindowTimers.h"
@@ -17,6 +19,8 @@ class CBitmapSlider;
 class CCheckListCtrl;
 class CControlButton;
 class CHyperLink;
+class DialogWatcher;
+class EventLog;
 class QComboBox;
 class QLineEdit;
 class QTabBar;
@@ -25,6 +29,12 @@ class QTabBar;
 // preview player controls, the output folder and the commands that start cut
 // and join jobs. It owns the progress dialog and serves as its run monitor's
 // host.
+//
+// Add probes the chosen files on a thread of its own; until the last one is
+// in, the time boxes and the commands that act on a file are disabled.
+//
+// With an event log, the window reports what it does there (files loaded,
+// points changed, dialogs, jobs) for the tests that drive the real program.
 class CKelvaroDlg : public QDialog, public RunMonitorHost {
     Q_OBJECT
 
@@ -40,7 +50,8 @@ public:
     static constexpr int kListStatusColumn = 4;
     static constexpr int kListDurationColumn = 5;
 
-    explicit CKelvaroDlg(QWidget* parent = nullptr);
+    // `eventLog` may be null (no log); it must outlive the window.
+    explicit CKelvaroDlg(QWidget* parent = nullptr, EventLog* eventLog = nullptr);
     ~CKelvaroDlg() override;
 
     // Commands, as the buttons run them.
@@ -99,6 +110,8 @@ public:
     bool isTimerActive(int id) const { return m_timers.IsTimerActive(id); }
     bool shutdownWhenDone() const { return m_shutdownWhenDone; }
     CAVConvertDlg& progressDialog() { return m_progressDlg; }
+    // From an Add's choice of files until the last of them is taken in.
+    bool isLoading() const { return m_loader.isLoading(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -124,6 +137,12 @@ private:
     void ResetPositionLabels();
     void SetPoints(int32_t startMs, int32_t endMs, int32_t clipMs);
     bool IsHandCursorAt(const QPoint& pos) const;
+    void OnFileProbed(const ProbedFile& file, bool last);
+    void SetLoading(bool loading);
+    void ConnectEventLog();
+    void LogEvent(const QString& event);
+    // Reports the two points when they differ from the last report.
+    void LogPoints();
     void AppendJoinRow(const QString& path, const QString& start, const QString& end,
                        const QString& duration);
     // The folder checks Convert and Merge share: false when the job must not
@@ -175,6 +194,19 @@ private:
     std::array<int32_t, kMaxJobRows> m_jobRows{};
     int32_t m_completedCount = 0;
     bool m_shutdownWhenDone = false;
+
+    // Event log (may be null) and the watcher that reports dialogs into it.
+    EventLog* m_eventLog = nullptr;
+    std::unique_ptr<DialogWatcher> m_dialogWatcher;
+    QString m_loggedPoints;
+
+    // Add: the tab the chosen files go to, how many of them were taken in,
+    // and whether the cutter ever had a file to play (Play and Stop usable).
+    int m_loadTab = kCutterTab;
+    int m_loadAccepted = 0;
+    bool m_playerButtonsReady = false;
+    // Last member: its thread is stopped first when the window goes.
+    FileLoader m_loader;
 };
 
 // Where output goes until the user picks a folder: the Music folder when

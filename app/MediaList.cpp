@@ -1,12 +1,15 @@
 // Add and Remove: the cutter's source file, the joiner's list rows and the
 // record of every accepted file.
-#include <QCoreApplication>
 #include <QLineEdit>
+#include <string>
+#include <vector>
 
 #include "AVConvert.h"
 #include "CCheckListCtrl.h"
 #include "CControlButton.h"
+#include "DialogTemplate.h"
 #include "FileChoosers.h"
+#include "FileLoader.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
@@ -24,53 +27,91 @@ constexpr const char* kAddFilter =
     "files|*.aac;*.ac3;*.aiff;*.ape;*.cue;*.mpa;*.au;*.flac;*.mp3;*.ogg;*.ra;*.ram;*.wav;*.cda;*."
     "m4a;*.wma|MP3 files(*.mp3)|*.mp3|All files (*.*)|*.*|";
 
+QString TabName(int tab) {
+    return tab == CKelvaroDlg::kJoinerTab ? QStringLiteral("joiner") : QStringLiteral("cutter");
+}
+
 }  // namespace
 
 void CKelvaroDlg::OnAddFiles() {
+    if (m_loader.isLoading()) return;
     const int tab = CurrentTab();
     const std::optional<QStringList> chosen =
         platform::ChooseOpenFiles(this, QString::fromUtf8(kAddFilter));
     if (!chosen) return;
     if (tab == kCutterTab) m_sourcePath.clear();
 
+    std::vector<std::string> paths;
     for (const QString& chosenPath : *chosen) {
-        // Keeps the window painted while a long selection is probed.
-        QCoreApplication::processEvents();
-        AVConvert* engine = EnsureEngine();
-        const std::string path = CollapseDoubledSeparators(chosenPath.toStdString());
-
-        engine->m_probePath = path;
-        if (engine->ProbeFile() < 0 || engine->m_defaultStartUs < 0 || engine->m_defaultEndUs < 0) {
-            const QString name = QString::fromStdString(FileNameOf(path));
-            platform::ShowMessageBox(
-                this, QString::fromUtf8("文件:") + name + QString::fromUtf8(" 无效!"));
-            return;
-        }
-
-        const QString start =
-            QString::fromStdString(FormatTimeCode(EngineUsToMs(engine->m_defaultStartUs)));
-        const QString end =
-            QString::fromStdString(FormatTimeCode(EngineUsToMs(engine->m_defaultEndUs)));
-        const QString duration = QString::number(EngineUsToMs(engine->m_durationUs));
-        const QString qpath = QString::fromStdString(path);
-
-        if (tab == kCutterTab) {
-            m_sourcePath = qpath;
-            SetPlayButtonBitmap(res::kBitmapPlayReady);
-            m_stopButton->LoadStateBitmaps(res::kBitmapStopReady, res::kBitmapStopReady,
-                                           res::kBitmapStopReady, res::kBitmapStopReady);
-            m_playButton->setEnabled(true);
-            m_stopButton->setEnabled(true);
-        } else if (tab == kJoinerTab) {
-            AppendJoinRow(qpath, start, end, duration);
-        }
-        m_fileRecords.push_back({0, qpath});
+        paths.push_back(CollapseDoubledSeparators(chosenPath.toStdString()));
     }
+    // The files are probed on the loader's thread; OnFileProbed takes in each
+    // result here as it comes.
+    m_loadTab = tab;
+    m_loadAccepted = 0;
+    if (m_loader.Start(std::move(paths))) SetLoading(true);
+}
+
+void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
+    // The cutter's commands read the facts of the file Add took in last from
+    // the engine, as if it had probed the file itself.
+    file.CopyFactsTo(*EnsureEngine());
+    const int tab = m_loadTab;
+    if (!file.accepted()) {
+        SetLoading(false);
+        const QString name = QString::fromStdString(FileNameOf(file.path));
+        platform::ShowMessageBox(this,
+                                 QString::fromUtf8("文件:") + name + QString::fromUtf8(" 无效!"));
+        return;
+    }
+
+    const QString start = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultStartUs)));
+    const QString end = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultEndUs)));
+    const QString duration = QString::number(EngineUsToMs(file.durationUs));
+    const QString qpath = QString::fromStdString(file.path);
+
+    if (tab == kCutterTab) {
+        m_sourcePath = qpath;
+        SetPlayButtonBitmap(res::kBitmapPlayReady);
+        m_stopButton->LoadStateBitmaps(res::kBitmapStopReady, res::kBitmapStopReady,
+                                       res::kBitmapStopReady, res::kBitmapStopReady);
+        // Enabled with the other commands once the whole selection is in.
+        m_playerButtonsReady = true;
+    } else if (tab == kJoinerTab) {
+        AppendJoinRow(qpath, start, end, duration);
+    }
+    m_fileRecords.push_back({0, qpath});
+    ++m_loadAccepted;
+    if (m_eventLog != nullptr) {
+        LogEvent(QStringLiteral("file-loaded tab=%1 duration=%2 path=%3")
+                     .arg(TabName(tab),
+                          QString::fromStdString(FormatTimeCode(EngineUsToMs(file.durationUs))),
+                          qpath));
+    }
+    if (!last) return;
 
     if (tab == kCutterTab) {
         // Stopped first, Play then loads the new file from its full range.
         StopPlayback();
         OnPlayPause();
+    }
+    SetLoading(false);
+}
+
+void CKelvaroDlg::SetLoading(bool loading) {
+    // While a file is being taken in, nothing may act on it or write its
+    // points: text typed into a disabled time box cannot be overwritten by
+    // the points of the file once it is ready.
+    for (int id : {kStartEdit, kEndEdit, kConvert, kStartPoint, kEndPoint, kPlaySelection, kAdd,
+                   kMerge, kTab}) {
+        platform::FindControl(this, id)->setEnabled(!loading);
+    }
+    m_playButton->setEnabled(!loading && m_playerButtonsReady);
+    m_stopButton->setEnabled(!loading && m_playerButtonsReady);
+    if (!loading && m_eventLog != nullptr) {
+        LogEvent(QStringLiteral("load-ended tab=%1 added=%2")
+                     .arg(TabName(m_loadTab))
+                     .arg(m_loadAccepted));
     }
 }
 

@@ -68,6 +68,8 @@ CAVConvertDlg::CAVConvertDlg(RunMonitorHost* host, QWidget* parent)
         ->setProperty("text", QStringLiteral("Total Task(s):"));
     m_stopButton->setText(QStringLiteral("Stop"));
     setWindowTitle(QStringLiteral("Zorvani"));
+    // Tells this dialog from the message boxes of the same title.
+    setObjectName(QStringLiteral("progress"));
 
     // Enter must not press a button: only a click on Stop stops the job.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -93,6 +95,8 @@ int CAVConvertDlg::DoModal(QWidget* owner) {
     if (owner != nullptr && parentWidget() != owner) {
         setParent(owner, windowFlags());
     }
+    m_jobOpen = true;
+    emit JobStarted();
     return exec();
 }
 
@@ -191,6 +195,10 @@ void CAVConvertDlg::FinishJob(int entry) {
     if (m_host->CurrentTab() == kJoinerTab) {
         status = JoinSucceeded() ? kStatusCompleted : kStatusFailed;
     }
+    // The worker has ended: what it wrote can be read.
+    ReportJobEnd(
+        status == kStatusCompleted ? QStringLiteral("completed") : QStringLiteral("failed"),
+        QString::fromStdString(engine->m_writtenPath));
     if (status == kStatusCompleted) {
         platform::ShowMessageBox(m_host->MessageOwner(), QString::fromUtf8(kSuccessText));
         platform::ShellOpen(QString::fromStdString(m_host->OutputFolder()));
@@ -235,6 +243,14 @@ void CAVConvertDlg::StopJob() {
     SleepMs(kStopGraceMs);
     m_host->StopRunTimer();
     accept();
+    // The worker may still be finishing its file: what it wrote is not told.
+    ReportJobEnd(QStringLiteral("stopped"), QString());
+}
+
+void CAVConvertDlg::ReportJobEnd(const QString& result, const QString& writtenPath) {
+    if (!m_jobOpen) return;
+    m_jobOpen = false;
+    emit JobEnded(result, writtenPath);
 }
 
 void CAVConvertDlg::OnHidePreviewClicked(bool checked) {

@@ -53,6 +53,14 @@ public:
     // text when it has none.
     static std::string DisplayName(const std::string& path);
 
+signals:
+    // A job's dialog is about to show (DoModal).
+    void JobStarted();
+    // The job ended, told once per DoModal: "completed" or "failed" with the
+    // file the job wrote (empty when none), or "stopped" (no path: the worker
+    // may still be finishing).
+    void JobEnded(const QString& result, const QString& writtenPath);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +71,7 @@ private:
     void OnHidePreviewClicked(bool checked);
     void OnShutdownClicked(bool checked);
     bool JoinSucceeded() const;
+    void ReportJobEnd(const QString& result, const QString& writtenPath);
     static void SleepMs(int ms);
 
     RunMonitorHost* m_host;
@@ -73,4 +82,6 @@ private:
     QPushButton* m_stopButton = nullptr;
     QCheckBox* m_shutdownBox = nullptr;
     QCheckBox* m_previewBox = nullptr;
+    // Between DoModal and the first report of the job's end.
+    bool m_jobOpen = false;
 };

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AudioAnalysis.h"
 #include "CAVConvertDlg.h"
@@ -469,6 +472,15 @@ TEST_F(RunMonitor, NextJobAfterAStopRunsNormally) {
     const std::string input = dir.file("tone.wav");
     ASSERT_TRUE(MakeWavToStop(input, 30.0));
 
+    // Each job's start and end are told once, however often it is stopped.
+    int started = 0;
+    std::vector<std::pair<std::string, std::string>> ended;
+    QObject::connect(&dlg, &CAVConvertDlg::JobStarted, [&] { ++started; });
+    QObject::connect(&dlg, &CAVConvertDlg::JobEnded,
+                     [&](const QString& result, const QString& path) {
+                         ended.emplace_back(result.toStdString(), path.toStdString());
+                     });
+
     StartCut(host, input, dir.path().string(), 0.0, 30.0);
     RunModal(host, dlg, [&] {
         if (host.engine->m_percent >= 1) dlg.StopJob();
@@ -478,6 +490,10 @@ TEST_F(RunMonitor, NextJobAfterAStopRunsNormally) {
     StartCut(host, input, dir.path().string(), 2.0, 3.0);
     RunModal(host, dlg);
     EXPECT_EQ(MessageTexts(boxes), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(started, 2);
+    const std::vector<std::pair<std::string, std::string>> expectedEnds{
+        {"stopped", ""}, {"completed", host.engine->m_outputPaths[0]}};
+    EXPECT_EQ(ended, expectedEnds);
     const auto audio = testsupport::DecodeAudioFile(host.engine->m_outputPaths[0]);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_NEAR(audio.seconds(), 1.0, 0.1);

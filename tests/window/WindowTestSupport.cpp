@@ -53,6 +53,8 @@ void WindowTest::SelectTab(int tab) {
 void WindowTest::AddFiles(const QStringList& paths) {
     m_choosers->QueueFiles(paths);
     m_dlg->OnAddFiles();
+    EXPECT_TRUE(WaitUntil([this] { return !m_dlg->isLoading(); }, kLoadLimitMs))
+        << "the files were not taken in";
 }
 
 QString WindowTest::Text(int id) const {

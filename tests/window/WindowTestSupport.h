@@ -37,7 +37,9 @@ protected:
 
     // Switches the tab as a click on it would.
     void SelectTab(int tab);
-    // Runs Add with the given chooser answer.
+    // Generous: a busy machine must not fail a test by slowness alone.
+    static constexpr int kLoadLimitMs = 60000;
+    // Runs Add with the given chooser answer and waits until the files are in.
     void AddFiles(const QStringList& paths);
 
     QString Text(int id) const;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class AVConvert;
+
+// What the engine's probe told about one file Add chose.
+struct ProbedFile {
+    std::string path;
+    int result = 0;  // AVConvert::ProbeFile's answer: 0, or negative when it failed
+    int64_t durationUs = 0;
+    int64_t defaultStartUs = 0;
+    int64_t defaultEndUs = 0;
+    int32_t audioCodecId = 0;
+    int32_t audioChannels = 0;
+    int32_t audioSampleRate = 0;
+    int32_t audioBitRate = 0;
+
+    // A file the window takes in: the probe succeeded and gave a range.
+    bool accepted() const { return result >= 0 && defaultStartUs >= 0 && defaultEndUs >= 0; }
+    // Puts the facts the probe read into `engine`, as a probe through it would
+    // have; nothing when the probe could not read the file.
+    void CopyFactsTo(AVConvert& engine) const;
+};
+
+// Probes the files of one Add on a thread of its own, one after the other, and
+// hands each result to `onResult` on the thread that owns the loader (the
+// window's), in order. The last result has `last` set: the one of the final
+// path, or of the first file that is not accepted, after which the rest of the
+// selection is left alone. The window's thread never waits for a file.
+class FileLoader : public QObject {
+public:
+    using ResultHandler = std::function<void(const ProbedFile& file, bool last)>;
+
+    explicit FileLoader(ResultHandler onResult);
+    // Lets the file being probed finish, drops the rest and waits for the thread.
+    ~FileLoader() override;
+    FileLoader(const FileLoader&) = delete;
+    FileLoader& operator=(const FileLoader&) = delete;
+
+    // Starts a load of `paths`. False, and nothing started, while a load runs
+    // or when `paths` is empty.
+    bool Start(std::vector<std::string> paths);
+
+    // From Start until the last result has been handed over.
+    bool isLoading() const { return m_loading; }
+
+private:
+    void Run(const std::vector<std::string>& paths);
+    void Deliver(ProbedFile file, bool last);
+
+    ResultHandler m_onResult;
+    bool m_loading = false;  // the owner's thread only
+    std::atomic<bool> m_cancelled{false};
+    std::thread m_thread;
+};
