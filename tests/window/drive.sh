@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Drives the real program as a user would, on the current X display (run it
-# under xvfb-run): adds a file in the cutter, types the points and an output
+# Drives the real program as a user would, on the current X display (see
+# with-xvfb.sh): adds a file in the cutter, types the points and an output
 # folder, converts; then adds two files in the joiner and merges them. Fails
-# unless both MP3 files appear with the expected lengths. Screenshots of both
-# tabs, the progress dialog and the end messages go to OUTPUT_FOLDER.
+# unless both MP3 files appear with the expected lengths. Every step waits for
+# what the program reports in its event log. Screenshots of both tabs, the
+# progress dialog and the end messages go to OUTPUT_FOLDER.
 #   drive.sh PROGRAM OUTPUT_FOLDER
 set -u
 program="$1"
@@ -11,15 +12,19 @@ outdir="$2"
 work="$outdir/drive"
 rm -rf "$work"
 mkdir -p "$work/out"
-# shellcheck source=main-window.sh
-source "$(dirname "$0")/main-window.sh"
+here="$(dirname "$0")"
+# shellcheck source=event-log.sh
+source "$here/event-log.sh"
+# shellcheck source=x11-steps.sh
+source "$here/x11-steps.sh"
 
 fail() {
     echo "drive: $*"
     import -window root "$outdir/drive-failure.png" 2>/dev/null
-    kill "$pid" 2>/dev/null
+    stop_program
     exit 1
 }
+shot() { import -window root "$outdir/drive-$1.png" 2>/dev/null; }
 
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=440:d=240" -ar 44100 \
     "$work/long.wav" || exit 1
@@ -28,87 +33,34 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=660:d=3" \
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=880:d=2" \
     -c:a libmp3lame "$work/second.mp3" || exit 1
 
-"$program" &
-pid=$!
-window=$(main_window "$pid") || fail "no window titled Zorvani"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Dialog units to screen pixels (1.75 px per unit) inside the window.
-at() { echo $((X + $1 * 7 / 4)) $((Y + $2 * 7 / 4)); }
-click() { xdotool mousemove $(at "$1" "$2") click 1; sleep "${3:-0.4}"; }
-typeInto() {  # x y text: replace the text of an edit field
-    click "$1" "$2"
-    xdotool key ctrl+a
-    xdotool type --delay 10 "$3"
-}
-chooserWindow() {  # the visible file chooser, if any
-    xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n 1
-}
-addFiles() {  # answers the file chooser with quoted paths
-    click 320 35 0.1
-    local chooser=""
-    for _ in $(seq 1 100); do
-        chooser=$(chooserWindow)
-        [[ -n "$chooser" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$chooser" ]] || fail "no file chooser"
-    sleep 0.5
-    xdotool type --delay 10 "$1"
-    xdotool key Return
-    for _ in $(seq 1 100); do
-        [[ -z "$(chooserWindow)" ]] && break
-        sleep 0.1
-    done
-    # Probing and the start of playback.
-    sleep 1.5
-}
-visibleOthers() {  # visible windows of the program other than the main one
-    xdotool search --onlyvisible --name '^Zorvani$' 2>/dev/null | grep -v -x "$window"
-}
-runJob() {  # name x y: clicks the command at x y (dialog units), waits for the
-            # progress dialog to go and for the end message, and confirms it
-    local name="$1"
-    shift
-    click "$1" "$2" 0.1
-    local progress=""
-    for _ in $(seq 1 50); do
-        progress=$(visibleOthers | head -n 1)
-        [[ -n "$progress" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$progress" ]] || fail "no progress dialog"
-    sleep 0.3
-    import -window root "$outdir/drive-progress-$name.png"
-    for _ in $(seq 1 300); do
-        local message
-        message=$(visibleOthers | grep -v -x "$progress" | head -n 1)
-        if [[ -n "$message" ]] && ! visibleOthers | grep -q -x "$progress"; then
-            sleep 0.3
-            import -window root "$outdir/drive-message-$name.png"
-            xdotool windowfocus --sync "$message" key Return
-            sleep 0.5
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "the job did not end with a message"
-}
+# Dialog units to pixels inside the window (1.75 px per unit).
+px() { echo $(($1 * 7 / 4)); }
+click() { click_in "$MAIN_WINDOW" "$(px "$1")" "$(px "$2")"; }
+retype() { retype_in "$MAIN_WINDOW" "$(px "$1")" "$(px "$2")" "$3"; }
+
+start_program "$program" "$outdir/drive-events.log" || fail "no window titled Zorvani"
 
 # Cutter: one file, points typed, output folder typed, Convert.
-addFiles "\"$work/long.wav\""
-typeInto 60 128 "00:00:05.000"
-typeInto 160 128 "00:03:55.000"
-typeInto 100 195 "$work/out"
-import -window root "$outdir/drive-cutter.png"
-runJob cut 340 185
+choose_files "$(px 320)" "$(px 35)" "\"$work/long.wav\"" || fail "the file chooser did not take the file"
+[[ "$EVENT_LINE" == "load-ended tab=cutter added=1" ]] || fail "unexpected load: $EVENT_LINE"
+retype 60 128 "00:00:05.000" || fail "cannot type the start point"
+retype 160 128 "00:03:55.000" || fail "cannot type the end point"
+wait_event '^points start=00:00:05\.000 end=00:03:55\.000$' || fail "the points did not take"
+retype 100 195 "$work/out" || fail "cannot type the output folder"
+shot cutter
+run_job cut "$(px 340)" "$(px 185)" "$outdir/drive-progress-cut.png" || fail "the cut did not end with a message"
+[[ "$JOB_RESULT" == completed ]] || fail "the cut $JOB_RESULT: $MESSAGE_TEXT"
 [[ -s "$work/out/long.mp3" ]] || fail "the cut wrote no $work/out/long.mp3"
 
 # Joiner: two files, Merge.
-click 60 9
-addFiles "\"$work/first.mp3\" \"$work/second.mp3\""
-import -window root "$outdir/drive-joiner.png"
-runJob join 340 184
+click 60 9 || fail "cannot click the joiner tab"
+wait_event '^tab-shown tab=joiner$' || fail "the joiner tab did not show"
+choose_files "$(px 320)" "$(px 35)" "\"$work/first.mp3\" \"$work/second.mp3\"" ||
+    fail "the file chooser did not take the files"
+[[ "$EVENT_LINE" == "load-ended tab=joiner added=2" ]] || fail "unexpected load: $EVENT_LINE"
+shot joiner
+run_job join "$(px 340)" "$(px 184)" "$outdir/drive-progress-join.png" || fail "the join did not end with a message"
+[[ "$JOB_RESULT" == completed ]] || fail "the join $JOB_RESULT: $MESSAGE_TEXT"
 [[ -s "$work/out/first.mp3" ]] || fail "the join wrote no $work/out/first.mp3"
 
 cut=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$work/out/long.mp3")
@@ -117,6 +69,6 @@ echo "cut: $cut s (expected 230), joined: $joined s (expected 5)"
 awk -v c="$cut" -v j="$joined" 'BEGIN { exit !(c > 229 && c < 231 && j > 4.8 && j < 5.3) }' ||
     fail "unexpected durations"
 
-xdotool windowfocus --sync "$window" key Escape
-wait "$pid"
+close_program || fail "the program did not close cleanly"
+stop_program
 echo "drive: both files written; screenshots in $outdir"

@@ -1,48 +1,27 @@
 #!/usr/bin/env bash
-# Starts the real program on the current X display (run under xvfb-run), finds
-# its window by title, takes a screenshot and closes it with Escape.
+# Starts the real program on the current X display (see with-xvfb.sh), waits
+# for its window, takes a screenshot and closes the program.
 #   smoke.sh PROGRAM OUTPUT_FOLDER
 set -u
 program="$1"
 outdir="$2"
 mkdir -p "$outdir"
-# shellcheck source=main-window.sh
-source "$(dirname "$0")/main-window.sh"
+here="$(dirname "$0")"
+# shellcheck source=event-log.sh
+source "$here/event-log.sh"
+# shellcheck source=x11-steps.sh
+source "$here/x11-steps.sh"
 
-"$program" &
-pid=$!
-
-window=$(main_window "$pid")
-case $? in
-    0) ;;
-    2)
-        echo "zorvani ended before it showed its window"
-        exit 1
-        ;;
-    *)
-        echo "no window titled Zorvani appeared"
-        kill "$pid"
-        exit 1
-        ;;
-esac
-
-sleep 1
-if ! import -window root "$outdir/zorvani-smoke.png"; then
-    echo "screenshot failed"
-    kill "$pid"
+fail() {
+    echo "smoke: $*"
+    stop_program
     exit 1
-fi
+}
 
-xdotool windowfocus --sync "$window" key Escape
-for _ in $(seq 1 50); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        status=$?
-        echo "zorvani closed with status $status; screenshot $outdir/zorvani-smoke.png"
-        exit "$status"
-    fi
-    sleep 0.2
-done
-echo "zorvani did not close on Escape"
-kill "$pid"
-exit 1
+start_program "$program" "$outdir/smoke-events.log" || fail "no window titled Zorvani appeared"
+import -window root "$outdir/zorvani-smoke.png" || fail "screenshot failed"
+close_program
+status=$?
+((status == 0)) || fail "zorvani did not close cleanly (status $status)"
+stop_program
+echo "zorvani closed; screenshot $outdir/zorvani-smoke.png"
