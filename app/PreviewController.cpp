@@ -1,0 +1,215 @@
+#include "PreviewController.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "Plavo.h"
+#include "TimeCode.h"
+
+namespace {
+
+QString TimeText(int32_t ms) {
+    return QString::fromStdString(FormatTimeCode(ms));
+}
+
+// The player's end callback carries no user data: it reaches the controller
+// that installed it through this one guarded pointer, and only posts.
+struct EndBridge {
+    std::mutex mutex;
+    PreviewController* target = nullptr;
+};
+
+EndBridge& Bridge() {
+    static EndBridge bridge;
+    return bridge;
+}
+
+}  // namespace
+
+// Runs on the player's thread.
+static void PostPlayerEnd() {
+    EndBridge& bridge = Bridge();
+    std::lock_guard lock(bridge.mutex);
+    if (bridge.target != nullptr) {
+        QMetaObject::invokeMethod(bridge.target, "OnPlayerFinished", Qt::QueuedConnection);
+    }
+}
+
+PreviewController::PreviewController(QObject* parent) : QObject(parent) {
+    m_poll.setInterval(kPollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, &PreviewController::Poll);
+    {
+        std::lock_guard lock(Bridge().mutex);
+        Bridge().target = this;
+    }
+    Plavo_Initialize(&PostPlayerEnd, nullptr, L"Zorvani2026");
+}
+
+PreviewController::~PreviewController() {
+    {
+        std::lock_guard lock(Bridge().mutex);
+        if (Bridge().target == this) Bridge().target = nullptr;
+    }
+    // Releases the audio device whichever way the window ended.
+    if (m_playerOpen) Plavo_Close();
+}
+
+void PreviewController::Load(const QString& path, int32_t durationMs) {
+    Stop();
+    m_file = path;
+    m_durationMs = std::max<int32_t>(0, durationMs);
+    m_startMs = 0;
+    m_endMs = m_durationMs;
+    emit fileChanged(m_file, m_durationMs);
+    emit pointsChanged(m_startMs, m_endMs);
+}
+
+void PreviewController::Unload() {
+    Load(QString(), 0);
+}
+
+bool PreviewController::OpenPlayer() {
+    if (m_playerOpen) return true;
+    const std::wstring widePath = m_file.toStdWString();
+    if (Plavo_SetFileName(widePath.c_str()) != 0 || Plavo_Open() != 0) {
+        emit notice(
+            QStringLiteral("The preview cannot play %1.").arg(QFileInfo(m_file).fileName()));
+        return false;
+    }
+    m_playerOpen = true;
+    return true;
+}
+
+void PreviewController::StartPolling() {
+    if (!m_poll.isActive()) m_poll.start();
+}
+
+void PreviewController::PlayPause() {
+    if (!hasFile()) return;
+    if (m_state == PlayState::Playing) {
+        Plavo_Pause();
+        SetState(PlayState::Paused);
+        return;
+    }
+    if (!OpenPlayer()) return;
+    // Play always plays on to the end of the file.
+    m_clipPlaying = false;
+    Plavo_Start();
+    StartPolling();
+    SetState(PlayState::Playing);
+}
+
+void PreviewController::Stop() {
+    m_clipPlaying = false;
+    m_poll.stop();
+    if (m_playerOpen) {
+        Plavo_Stop();
+        Plavo_Close();
+        m_playerOpen = false;
+    }
+    SetPosition(0);
+    SetState(PlayState::Stopped);
+}
+
+void PreviewController::PlayClip() {
+    if (!hasFile() || !OpenPlayer()) return;
+    Plavo_Pause();
+    Plavo_SetCurrentPosition(MsToPlayerSeconds(m_startMs));
+    Plavo_Start();
+    m_clipPlaying = true;
+    SetPosition(m_startMs);
+    StartPolling();
+    SetState(PlayState::Playing);
+}
+
+void PreviewController::SeekTo(int32_t ms) {
+    if (!m_playerOpen) return;
+    m_clipPlaying = false;
+    Plavo_Pause();
+    Plavo_SetCurrentPosition(MsToPlayerSeconds(ms));
+    SetPosition(ms);
+    Plavo_Start();
+    StartPolling();
+    SetState(PlayState::Playing);
+}
+
+bool PreviewController::SetStartAtPosition() {
+    if (!hasFile()) return false;
+    if (m_positionMs >= m_endMs) {
+        emit notice(QStringLiteral("The start point must come before the end point (%1).")
+                        .arg(TimeText(m_endMs)));
+        return false;
+    }
+    SetPoints(m_positionMs, m_endMs);
+    return true;
+}
+
+bool PreviewController::SetEndAtPosition() {
+    if (!hasFile()) return false;
+    if (m_positionMs <= m_startMs) {
+        emit notice(QStringLiteral("The end point must come after the start point (%1).")
+                        .arg(TimeText(m_startMs)));
+        return false;
+    }
+    SetPoints(m_startMs, m_positionMs);
+    return true;
+}
+
+void PreviewController::SetStart(int32_t ms) {
+    SetPoints(ms, m_endMs);
+}
+
+void PreviewController::SetEnd(int32_t ms) {
+    SetPoints(m_startMs, ms);
+}
+
+QString PreviewController::RangeProblem() const {
+    if (!hasFile()) return QStringLiteral("Add file first!");
+    if (m_endMs <= m_startMs) {
+        return QStringLiteral(
+                   "The clip is empty: the end point (%1) must come after the start "
+                   "point (%2).")
+            .arg(TimeText(m_endMs), TimeText(m_startMs));
+    }
+    if (m_startMs >= m_durationMs) {
+        return QStringLiteral(
+                   "The clip is empty: the start point (%1) lies at or past the end of "
+                   "the file (%2).")
+            .arg(TimeText(m_startMs), TimeText(m_durationMs));
+    }
+    return QString();
+}
+
+void PreviewController::Poll() {
+    if (!m_playerOpen) return;
+    double seconds = 0.0;
+    if (Plavo_GetCurrentPosition(&seconds) != 0) return;
+    SetPosition(PlayerSecondsToMs(seconds));
+    if (m_clipPlaying && m_positionMs >= m_endMs) Stop();
+}
+
+void PreviewController::OnPlayerFinished() {
+    // A notice from a file that has been stopped meanwhile changes nothing.
+    if (m_state != PlayState::Stopped) Stop();
+}
+
+void PreviewController::SetState(PlayState state) {
+    if (state == m_state) return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void PreviewController::SetPosition(int32_t ms) {
+    if (ms == m_positionMs) return;
+    m_positionMs = ms;
+    emit positionChanged(ms);
+}
+
+void PreviewController::SetPoints(int32_t startMs, int32_t endMs) {
+    if (startMs == m_startMs && endMs == m_endMs) return;
+    m_startMs = startMs;
+    m_endMs = endMs;
+    emit pointsChanged(startMs, endMs);
+}

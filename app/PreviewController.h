@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+// The cutter's preview: the one owner of the player library, the play state,
+// the position poll, the loaded file with its duration, and the two points
+// (start and end, in ms) the user chose on it.
+//
+// The points belong to the loaded file: loading another file resets them to
+// the whole file, and nothing else does (stop, play, play clip, seeks and
+// pauses keep them). Everything runs on the user-interface thread; the
+// player's end notice is posted here from its own thread.
+class PreviewController : public QObject {
+    Q_OBJECT
+
+public:
+    enum class PlayState { Stopped, Playing, Paused };
+    Q_ENUM(PlayState)
+
+    static constexpr int kPollIntervalMs = 100;
+
+    explicit PreviewController(QObject* parent = nullptr);
+    ~PreviewController() override;
+    PreviewController(const PreviewController&) = delete;
+    PreviewController& operator=(const PreviewController&) = delete;
+
+    // Makes `path`, `durationMs` long, the loaded file (stopped, points on the
+    // whole file). Unload leaves no file and both points at 0.
+    void Load(const QString& path, int32_t durationMs);
+    void Unload();
+
+    // Play starts (or resumes) playback, Pause holds it.
+    void PlayPause();
+    void Stop();
+    // Plays from the start point and stops when the end point is reached.
+    void PlayClip();
+    // Moves playback to `ms`; a seek always plays, also from the paused state.
+    void SeekTo(int32_t ms);
+
+    // The Set Start / Set End commands: the point takes the playback position.
+    // Refused (false, with a notice) when it would not lie before the end
+    // point, or after the start point.
+    bool SetStartAtPosition();
+    bool SetEndAtPosition();
+    // Points typed by the user, taken as they are; RangeProblem judges them.
+    void SetStart(int32_t ms);
+    void SetEnd(int32_t ms);
+
+    // Why the points give no clip to cut ("" when they do).
+    QString RangeProblem() const;
+
+    // One poll of the player's position; the timer calls it while playing or paused.
+    void Poll();
+
+    PlayState state() const { return m_state; }
+    const QString& file() const { return m_file; }
+    bool hasFile() const { return !m_file.isEmpty(); }
+    int32_t durationMs() const { return m_durationMs; }
+    int32_t positionMs() const { return m_positionMs; }
+    int32_t startMs() const { return m_startMs; }
+    int32_t endMs() const { return m_endMs; }
+    bool clipPlaying() const { return m_clipPlaying; }
+
+signals:
+    void stateChanged(PreviewController::PlayState state);
+    void positionChanged(int32_t ms);
+    void fileChanged(const QString& path, int32_t durationMs);
+    void pointsChanged(int32_t startMs, int32_t endMs);
+    // A short message for the user (a refused point, a file that does not play).
+    void notice(const QString& text);
+
+private:
+    // The player reached the end of the file (posted from the player's thread).
+    Q_INVOKABLE void OnPlayerFinished();
+    bool OpenPlayer();
+    void StartPolling();
+    void SetState(PlayState state);
+    void SetPosition(int32_t ms);
+    void SetPoints(int32_t startMs, int32_t endMs);
+
+    QTimer m_poll;
+    QString m_file;
+    bool m_playerOpen = false;
+    PlayState m_state = PlayState::Stopped;
+    bool m_clipPlaying = false;
+    int32_t m_durationMs = 0;
+    int32_t m_positionMs = 0;
+    int32_t m_startMs = 0;
+    int32_t m_endMs = 0;
+};

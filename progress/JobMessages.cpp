@@ -1,0 +1,72 @@
+#include "JobMessages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "TimeCode.h"
+
+namespace {
+
+// A failed join of many files lists this many reasons, then a count.
+constexpr size_t kMaxReasonLines = 10;
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString LengthText(double seconds) {
+    const double ms = std::clamp(std::floor(seconds * 1000.0), 0.0, double(INT32_MAX));
+    return Text(FormatTimeCode(int32_t(ms)));
+}
+
+QString ReasonLines(const JobOutcome& outcome) {
+    QString lines;
+    const size_t shown = std::min(outcome.reasons.size(), kMaxReasonLines);
+    for (size_t i = 0; i < shown; ++i) lines += Text(outcome.reasons[i]) + QLatin1Char('\n');
+    if (outcome.reasons.size() > shown) {
+        lines += QStringLiteral("... and %1 more\n").arg(outcome.reasons.size() - shown);
+    }
+    return lines;
+}
+
+}  // namespace
+
+QString OutcomeMessage(const JobOutcome& outcome) {
+    const bool cut = outcome.kind == JobKind::Cut;
+    const QString path = Text(outcome.path);
+    switch (outcome.result) {
+        case JobOutcome::Result::Succeeded:
+            return (cut ? QStringLiteral("Congratulations! The clip has been saved as\n")
+                        : QStringLiteral("Congratulations! The joined file has been saved as\n")) +
+                   path;
+        case JobOutcome::Result::Stopped:
+            if (path.isEmpty()) {
+                return cut ? QStringLiteral("The cut was stopped. Nothing was kept.")
+                           : QStringLiteral("The join was stopped. Nothing was kept.");
+            }
+            return (cut ? QStringLiteral("The cut was stopped. Kept: ")
+                        : QStringLiteral("The join was stopped. Kept: ")) +
+                   path + QStringLiteral(" (") + LengthText(outcome.seconds) + QLatin1Char(')');
+        case JobOutcome::Result::Failed:
+            break;
+    }
+    QString message =
+        cut ? QStringLiteral("The cut failed.\n") : QStringLiteral("The join failed.\n");
+    message += ReasonLines(outcome);
+    if (!cut && !path.isEmpty()) {
+        message += QStringLiteral("What could be joined was saved as\n") + path + QLatin1Char('\n');
+    }
+    return message + QStringLiteral("Please visit our official website for details!");
+}
+
+QString FileProgressText(const JobProgress& progress) {
+    if (progress.stopping) return QStringLiteral("Stopping...");
+    return Text(progress.fileName) + QStringLiteral("   ") + QString::number(progress.percent) +
+           QStringLiteral("% has completed");
+}
+
+QString TotalProgressText(const JobProgress& progress) {
+    return QString::number(progress.completed) + QStringLiteral(" Task Completed / Total ") +
+           QString::number(progress.total) + QStringLiteral(" Task(s)");
+}

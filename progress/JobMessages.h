@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "JobMonitor.h"
+
+// The message that tells the user how a job ended: the file written, why it
+// failed, or what a stop kept.
+QString OutcomeMessage(const JobOutcome& outcome);
+
+// The current-file and total lines of the progress dialog.
+QString FileProgressText(const JobProgress& progress);
+QString TotalProgressText(const JobProgress& progress);

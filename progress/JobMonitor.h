@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AVConvert;
+
+enum class JobKind { Cut, Join };
+
+// What a job came to, read from the engine once its worker has returned.
+struct JobOutcome {
+    enum class Result { Succeeded, Failed, Stopped };
+    JobKind kind = JobKind::Cut;
+    Result result = Result::Failed;
+    // The file written (success), kept after a stop, or holding what a failed
+    // join could still join; empty when no file is left.
+    std::string path;
+    // Seconds of audio in `path` (told after a stop).
+    double seconds = 0.0;
+    // One line per failed entry, naming the file and the cause.
+    std::vector<std::string> reasons;
+};
+
+// What the progress dialog shows on each tick.
+struct JobProgress {
+    std::string fileName;  // the file being converted; empty before the first
+    int32_t percent = -1;  // of that file (of the whole join); -1 while unknown
+    int32_t completed = 0;
+    int32_t total = 0;
+    bool stopping = false;
+};
+
+// Follows one running job of the engine from the user-interface thread: on
+// each tick it reads the progress fields, reports each entry's final status
+// once, and when the worker has returned, joins it and reports the outcome.
+// It never waits: a stop only raises the engine's flag, and the ticks go on
+// until the worker has seen it and returned.
+class JobMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    enum class RowStatus { Completed, Failure };
+
+    explicit JobMonitor(QObject* parent = nullptr);
+    ~JobMonitor() override;
+
+    // Follows the job whose worker `engine` runs now. `entryRows[i]` is the
+    // list row of entry i, or -1 (empty for a cut: no rows to update).
+    void Start(AVConvert* engine, JobKind kind, std::vector<int> entryRows, int intervalMs);
+    // Asks the worker to stop; the outcome follows once it has returned.
+    void RequestStop();
+    // One tick; the timer calls it, tests may too.
+    void Tick();
+
+    bool running() const { return m_engine != nullptr; }
+    int32_t completedCount() const { return m_completed; }
+
+signals:
+    // A finished entry's row: Completed (its audio is in the output) or
+    // Failure with the reason.
+    void rowStatusChanged(int row, JobMonitor::RowStatus status, const QString& reason);
+    void progressChanged(const JobProgress& progress);
+    void finished(const JobOutcome& outcome);
+
+private:
+    void ReportEntry(int entry);
+    void Finish();
+    JobOutcome ReadOutcome() const;
+    int RowOf(int entry) const;
+    bool TakesPart(int entry) const;
+    std::string ReasonOf(int entry) const;
+
+    QTimer m_timer;
+    AVConvert* m_engine = nullptr;
+    JobKind m_kind = JobKind::Cut;
+    std::vector<int> m_entryRows;
+    int32_t m_reported = 0;
+    int32_t m_completed = 0;
+    int32_t m_total = 0;
+    bool m_stopRequested = false;
+};

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "EventLoopWait.h"
+#include "JobMessages.h"
+#include "JobMonitor.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::TempDir;
+using Result = JobOutcome::Result;
+using RowStatus = JobMonitor::RowStatus;
+
+// What a monitor reported: the last status of each row, the last progress and
+// the outcome.
+struct Reports {
+    explicit Reports(JobMonitor& monitor) {
+        QObject::connect(&monitor, &JobMonitor::rowStatusChanged,
+                         [this](int row, RowStatus status, const QString& reason) {
+                             rows[row] = status;
+                             reasons[row] = reason.toStdString();
+                         });
+        QObject::connect(&monitor, &JobMonitor::progressChanged,
+                         [this](const JobProgress& p) { progress = p; });
+        QObject::connect(&monitor, &JobMonitor::finished,
+                         [this](const JobOutcome& o) { outcome = o; });
+    }
+    std::map<int, RowStatus> rows;
+    std::map<int, std::string> reasons;
+    JobProgress progress;
+    std::optional<JobOutcome> outcome;
+};
+
+// ---------------------------------------------------------------------------
+// Results read from an engine whose job has ended (no worker running).
+
+struct Entry {
+    std::string input;  // empty: the entry takes no part
+    uint8_t status;
+    std::string reason;
+    int row;
+};
+
+struct OutcomeCase {
+    const char* name;
+    JobKind kind;
+    std::vector<Entry> entries;
+    bool fileWritten;
+    bool stopped;
+    Result result;
+    std::vector<std::string> reasons;
+    std::map<int, RowStatus> rows;
+    int32_t completed;
+};
+
+class OutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(OutcomeTest, RowsCountsAndOutcomeFollowTheEntries) {
+    const OutcomeCase& c = GetParam();
+    TempDir dir;
+    const std::string written = dir.file("out.mp3");
+    if (c.fileWritten) std::ofstream(written) << "frames";
+    AVConvert engine;
+    const int n = int(c.entries.size());
+    engine.m_fileCount = n;
+    engine.m_entryReasons.assign(size_t(n), std::string());
+    std::vector<int> rows;
+    for (int i = 0; i < n; ++i) {
+        const Entry& e = c.entries[size_t(i)];
+        engine.m_inputPaths.push_back(e.input.empty() ? "" : "/music/" + e.input);
+        engine.m_fileStatus[size_t(i)] = e.status;
+        engine.m_entryReasons[size_t(i)] = e.reason;
+        rows.push_back(e.row);
+    }
+    engine.m_currentIndex = c.stopped ? n - 1 : n;
+    engine.m_writtenPath = written;
+    engine.m_audioClock = 12.3456;
+
+    JobMonitor monitor;
+    Reports reports(monitor);
+    monitor.Start(&engine, c.kind, c.kind == JobKind::Join ? rows : std::vector<int>{}, 1000);
+    if (c.stopped) {
+        monitor.RequestStop();
+    } else {
+        monitor.Tick();
+    }
+
+    ASSERT_TRUE(reports.outcome.has_value());
+    const JobOutcome& outcome = *reports.outcome;
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.reasons, c.reasons);
+    EXPECT_EQ(outcome.path, c.fileWritten ? written : "");
+    if (c.fileWritten) {
+        EXPECT_DOUBLE_EQ(outcome.seconds, 12.3456);
+    }
+    EXPECT_EQ(reports.rows, c.rows);
+    EXPECT_EQ(monitor.completedCount(), c.completed);
+    EXPECT_FALSE(monitor.running());
+    // Ticks still queued after the end report nothing more.
+    reports.outcome.reset();
+    monitor.Tick();
+    EXPECT_FALSE(reports.outcome.has_value());
+}
+
+constexpr uint8_t kDone = kStatusCompleted;
+constexpr uint8_t kFail = kStatusFailed;
+constexpr uint8_t kPending = kStatusPending;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"CutCompleted",
+                    JobKind::Cut,
+                    {{"song.wav", kDone, "", -1}},
+                    true,
+                    false,
+                    Result::Succeeded,
+                    {},
+                    {},
+                    1},
+        OutcomeCase{"CutFailedWithReason",
+                    JobKind::Cut,
+                    {{"song.wav", kFail, "song.wav: no audio stream", -1}},
+                    false,
+                    false,
+                    Result::Failed,
+                    {"song.wav: no audio stream"},
+                    {},
+                    0},
+        OutcomeCase{"CutFailedWithoutReason",
+                    JobKind::Cut,
+                    {{"song.wav", kFail, "", -1}},
+                    false,
+                    false,
+                    Result::Failed,
+                    {"song.wav: the conversion failed"},
+                    {},
+                    0},
+        // A completed status without a file is no success.
+        OutcomeCase{"CutCompletedButNoFile",
+                    JobKind::Cut,
+                    {{"song.wav", kDone, "", -1}},
+                    false,
+                    false,
+                    Result::Failed,
+                    {"song.wav: the conversion failed"},
+                    {},
+                    1},
+        OutcomeCase{"CutStoppedKeptPart",
+                    JobKind::Cut,
+                    {{"song.wav", kPending, "", -1}},
+                    true,
+                    true,
+                    Result::Stopped,
+                    {},
+                    {},
+                    0},
+        OutcomeCase{"CutStoppedKeptNothing",
+                    JobKind::Cut,
+                    {{"song.wav", kPending, "", -1}},
+                    false,
+                    true,
+                    Result::Stopped,
+                    {},
+                    {},
+                    0},
+        // Entry 1 is an unchecked row: it takes no part and has no row.
+        OutcomeCase{"JoinWithAFailedRow",
+                    JobKind::Join,
+                    {{"a.wav", kDone, "", 0},
+                     {"", kPending, "", -1},
+                     {"c.wav", kFail, "c.wav: no audio stream", 2},
+                     {"d.wav", kDone, "", 3}},
+                    true,
+                    false,
+                    Result::Failed,
+                    {"c.wav: no audio stream"},
+                    {{0, RowStatus::Completed}, {2, RowStatus::Failure}, {3, RowStatus::Completed}},
+                    2},
+        OutcomeCase{"JoinAllCompleted",
+                    JobKind::Join,
+                    {{"a.wav", kDone, "", 0}, {"b.wav", kDone, "", 1}},
+                    true,
+                    false,
+                    Result::Succeeded,
+                    {},
+                    {{0, RowStatus::Completed}, {1, RowStatus::Completed}},
+                    2},
+        // Without a joined file no row's audio is anywhere.
+        OutcomeCase{"JoinWithoutFile",
+                    JobKind::Join,
+                    {{"a.wav", kDone, "", 0}, {"b.wav", kDone, "", 1}},
+                    false,
+                    false,
+                    Result::Failed,
+                    {"the joined file could not be written"},
+                    {{0, RowStatus::Failure}, {1, RowStatus::Failure}},
+                    0},
+        OutcomeCase{"JoinStoppedInTheSecondRow",
+                    JobKind::Join,
+                    {{"a.wav", kDone, "", 0}, {"b.wav", kPending, "", 1}},
+                    true,
+                    true,
+                    Result::Stopped,
+                    {},
+                    {{0, RowStatus::Completed}},
+                    1}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Real jobs on generated files.
+
+bool MakeTestTone(const std::string& path, double seconds) {
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    spec.extraOutputArgs = {"-c:a", "libmp3lame", "-b:a", "128k"};
+    return testsupport::MakeTone(path, spec);
+}
+
+void FillCut(AVConvert& e, const std::string& input, const std::string& output, double start,
+             double end) {
+    // The cut keeps the probed file's rate and channels, as the cutter does.
+    e.m_probePath = input;
+    ASSERT_EQ(e.ProbeFile(), 0);
+    e.m_fileCount = 1;
+    e.m_selectedCount = 1;
+    e.m_inputPaths = {input};
+    e.m_outputPaths = {output};
+    e.m_entryReasons.assign(1, std::string());
+    e.m_clipStart[0] = start;
+    e.m_clipEnd[0] = end;
+    e.m_clipLength[0] = end - start;
+    e.m_audioCodecId = 0x15001;
+    e.m_currentIndex = -1;
+    e.m_stopRequested = false;
+    e.m_percent = 0;
+}
+
+bool WaitForOutcome(const Reports& reports) {
+    return WaitUntil([&] { return reports.outcome.has_value(); }, 60000);
+}
+
+// A stop keeps what was cut so far and tells its length truly; the event
+// loop runs on while the worker winds down.
+TEST(JobMonitorRun, StopKeepsAPlayableFileOfTheToldLength) {
+    TempDir dir;
+    const std::string input = dir.file("long.mp3");
+    const std::string output = dir.file("clip.mp3");
+    ASSERT_TRUE(MakeTestTone(input, 60.0));
+    AVConvert engine;
+    FillCut(engine, input, output, 0.0, 60.0);
+    engine.StartCut();
+
+    JobMonitor monitor;
+    Reports reports(monitor);
+    QObject::connect(&monitor, &JobMonitor::progressChanged, [&](const JobProgress& p) {
+        if (p.percent >= 1 && !p.stopping) monitor.RequestStop();
+    });
+    monitor.Start(&engine, JobKind::Cut, {}, 20);
+    ASSERT_TRUE(WaitForOutcome(reports));
+
+    EXPECT_EQ(reports.outcome->result, Result::Stopped);
+    ASSERT_EQ(reports.outcome->path, output);
+    const auto audio = testsupport::DecodeAudioFile(output);
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_GT(audio.seconds(), 0.0);
+    EXPECT_LT(audio.seconds(), 60.0);
+    EXPECT_NEAR(audio.seconds(), reports.outcome->seconds, 0.1);
+    EXPECT_NE(OutcomeMessage(*reports.outcome).indexOf(QString::fromStdString(output)), -1);
+}
+
+// The counts never lag: the last progress of a join with one broken file of
+// three says two completed, and each row tells its own result.
+TEST(JobMonitorRun, JoinCountsAndRowsAtTheEnd) {
+    TempDir dir;
+    AVConvert engine;
+    const int n = 3;
+    engine.m_fileCount = n;
+    engine.m_selectedCount = n;
+    engine.m_entryReasons.assign(n, std::string());
+    for (int i = 0; i < n; ++i) {
+        const std::string path = dir.file("row" + std::to_string(i) + ".mp3");
+        if (i == 1) {
+            std::ofstream(path) << "not audio at all";
+        } else {
+            ASSERT_TRUE(MakeTestTone(path, 1.0));
+        }
+        engine.m_inputPaths.push_back(path);
+        engine.m_outputPaths.push_back(dir.file("joined.mp3"));
+        engine.m_clipStart[size_t(i)] = 0.0;
+        engine.m_clipEnd[size_t(i)] = 1.0;
+    }
+    engine.m_joinTotalSeconds = 3;
+    engine.m_audioBitRate = 128000;
+    engine.m_audioSampleRate = 44100;
+    engine.m_audioChannels = 2;
+    engine.m_audioCodecId = 0x15001;
+    engine.m_currentIndex = -1;
+    engine.m_percent = 0;
+    engine.StartJoin();
+
+    JobMonitor monitor;
+    Reports reports(monitor);
+    monitor.Start(&engine, JobKind::Join, {0, 1, 2}, 20);
+    ASSERT_TRUE(WaitForOutcome(reports));
+
+    EXPECT_EQ(reports.progress.completed, 2);
+    EXPECT_EQ(reports.progress.total, 3);
+    EXPECT_EQ(TotalProgressText(reports.progress), "2 Task Completed / Total 3 Task(s)");
+    const std::map<int, RowStatus> rows{
+        {0, RowStatus::Completed}, {1, RowStatus::Failure}, {2, RowStatus::Completed}};
+    EXPECT_EQ(reports.rows, rows);
+    EXPECT_EQ(reports.reasons[1].rfind("row1.mp3: ", 0), 0u) << reports.reasons[1];
+    EXPECT_EQ(reports.outcome->result, Result::Failed);
+    const auto audio = testsupport::DecodeAudioFile(reports.outcome->path);
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_NEAR(audio.seconds(), 2.0, 0.2);
+}
+
+// ---------------------------------------------------------------------------
+// The texts the user reads.
+
+TEST(JobMessages, OutcomeTexts) {
+    struct Case {
+        JobOutcome outcome;
+        const char* text;
+    };
+    const std::vector<std::string> oneReason{"song.wav: no audio stream"};
+    const Case cases[] = {
+        {{JobKind::Cut, Result::Succeeded, "/music/out/song(0).mp3", 5.0, {}},
+         "Congratulations! The clip has been saved as\n/music/out/song(0).mp3"},
+        {{JobKind::Join, Result::Succeeded, "/music/out/a.mp3", 5.0, {}},
+         "Congratulations! The joined file has been saved as\n/music/out/a.mp3"},
+        {{JobKind::Cut, Result::Failed, "", 0.0, oneReason},
+         "The cut failed.\nsong.wav: no audio stream\n"
+         "Please visit our official website for details!"},
+        {{JobKind::Join, Result::Failed, "/music/out/a.mp3", 2.0, oneReason},
+         "The join failed.\nsong.wav: no audio stream\n"
+         "What could be joined was saved as\n/music/out/a.mp3\n"
+         "Please visit our official website for details!"},
+        {{JobKind::Cut, Result::Stopped, "/music/out/song.mp3", 12.3456, {}},
+         "The cut was stopped. Kept: /music/out/song.mp3 (00:00:12.345)"},
+        {{JobKind::Join, Result::Stopped, "", 0.0, {}}, "The join was stopped. Nothing was kept."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OutcomeMessage(c.outcome).toStdString(), c.text);
+
+    // A join of many broken files lists ten reasons and counts the rest.
+    JobOutcome many{JobKind::Join, Result::Failed, "", 0.0, {}};
+    for (int i = 0; i < 14; ++i)
+        many.reasons.push_back(std::string("f").append(std::to_string(i)).append(".wav: bad"));
+    const QString text = OutcomeMessage(many);
+    EXPECT_TRUE(text.contains("f9.wav: bad\n... and 4 more\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("f10.wav"));
+}
+
+TEST(JobMessages, ProgressTexts) {
+    JobProgress p{"song.mp3", 42, 1, 3, false};
+    EXPECT_EQ(FileProgressText(p), "song.mp3   42% has completed");
+    EXPECT_EQ(TotalProgressText(p), "1 Task Completed / Total 3 Task(s)");
+    p.stopping = true;
+    EXPECT_EQ(FileProgressText(p), "Stopping...");
+}
+
+}  // namespace
