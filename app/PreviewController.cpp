@@ -79,6 +79,11 @@ bool PreviewController::OpenPlayer() {
         return false;
     }
     m_playerOpen = true;
+    int32_t hasDevice = 1;
+    if (!m_toldNoDevice && Plavo_HasAudioDevice(&hasDevice) == 0 && hasDevice == 0) {
+        m_toldNoDevice = true;
+        emit notice(QStringLiteral("No audio device could be opened: the preview plays silently."));
+    }
     return true;
 }
 

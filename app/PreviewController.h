@@ -69,7 +69,8 @@ signals:
     void positionChanged(int32_t ms);
     void fileChanged(const QString& path, int32_t durationMs);
     void pointsChanged(int32_t startMs, int32_t endMs);
-    // A short message for the user (a refused point, a file that does not play).
+    // A short message for the user (a refused point, a file that does not
+    // play, no audio device).
     void notice(const QString& text);
 
 private:
@@ -84,6 +85,8 @@ private:
     QTimer m_poll;
     QString m_file;
     bool m_playerOpen = false;
+    // Playing without an audio device is told once.
+    bool m_toldNoDevice = false;
     PlayState m_state = PlayState::Stopped;
     bool m_clipPlaying = false;
     int32_t m_durationMs = 0;

@@ -194,4 +194,22 @@ TEST_F(PreviewControllerTest, AFileThatDoesNotPlayGivesANotice) {
     EXPECT_TRUE(notices[0][0].toString().contains("text.mp3"));
 }
 
+// Without an audio device the preview still runs (on a silent clock) and
+// says so once.
+TEST_F(PreviewControllerTest, NoAudioDeviceIsToldOnceAndPlaybackRuns) {
+    const QString song = Tone("song.wav", 4.0);
+    QSignalSpy notices(&m_preview, &PreviewController::notice);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    m_preview.Load(song, 4000);
+    m_preview.PlayPause();
+    const bool advanced = WaitUntil([&] { return m_preview.positionMs() >= 300; }, 5000);
+    m_preview.Stop();
+    m_preview.PlayPause();
+    m_preview.Stop();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(advanced);
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_TRUE(notices[0][0].toString().contains("No audio device"));
+}
+
 }  // namespace
