@@ -22,8 +22,12 @@ struct ProbedFile {
     int32_t audioSampleRate = 0;
     int32_t audioBitRate = 0;
 
-    // A file the window takes in: the probe succeeded and gave a range.
-    bool accepted() const { return result >= 0 && defaultStartUs >= 0 && defaultEndUs >= 0; }
+    // The probe found a stream of audio to decode.
+    bool hasAudio() const { return audioSampleRate > 0 && audioChannels > 0; }
+    // A file the window takes in: the probe succeeded, found audio and gave a range.
+    bool accepted() const {
+        return result >= 0 && hasAudio() && defaultStartUs >= 0 && defaultEndUs >= 0;
+    }
     // Puts the facts the probe read into `engine`, as a probe through it would
     // have; nothing when the probe could not read the file.
     void CopyFactsTo(AVConvert& engine) const;

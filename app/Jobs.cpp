@@ -1,10 +1,12 @@
 // Convert and Merge: the checks before a job, the job described as a value and
-// started, and the progress dialog shown while the run monitor follows it.
+// started, and the progress dialog shown while the job monitor follows it.
 #include <SDL.h>
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <utility>
+#include <vector>
 
 #include "AVConvert.h"
 #include "CCheckListCtrl.h"
@@ -28,7 +30,7 @@ bool CKelvaroDlg::CheckOutputFolder() {
     if (m_outputFolder == QString(QChar(kPathSeparator))) return false;
     if (!QFileInfo(m_outputFolder).isDir()) {
         platform::ShowMessageBox(this, QStringLiteral("The folder that you selected does not "
-                                                      "exit.Please specify a different folder!"));
+                                                      "exist. Please specify a different folder!"));
         return false;
     }
     return true;
@@ -36,36 +38,52 @@ bool CKelvaroDlg::CheckOutputFolder() {
 
 AVConvert* CKelvaroDlg::BeginJob() {
     AVConvert* engine = EnsureEngine();
-    // A stopped job may still be writing its last file.
+    // A stopped job's worker has returned before its dialog closed; this
+    // only joins its thread.
     engine->WaitForWorker();
     // The workers let go of SDL where a job's entries end, as the preview
     // player opens its device afresh each time.
     engine->SetWorkerEndHook([] { SDL_Quit(); });
-    m_completedCount = 0;
     return engine;
 }
 
-void CKelvaroDlg::FollowJob(int monitorIntervalMs) {
-    m_timers.SetTimer(kRunMonitorTimer, monitorIntervalMs);
-    m_progressDlg.DoModal(this);
+void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs) {
+    m_monitor.Start(EnsureEngine(), kind, std::move(entryRows), intervalMs);
+    m_progressDlg.Run(m_monitor, this);
 }
 
 void CKelvaroDlg::OnConvert() {
     UpdateData(true);
     StopPlayback();
-    if (m_sourcePath.isEmpty()) {
+    if (!m_preview.hasFile()) {
         platform::ShowMessageBox(this, QStringLiteral("Add file first!"));
+        return;
+    }
+    // Times typed but not yet committed count; a box that holds no time is
+    // named, and nothing is converted.
+    const std::pair<QLineEdit*, const char*> boxes[] = {{m_startEdit, "Start Point"},
+                                                        {m_endEdit, "End Point"}};
+    for (const auto& [edit, name] : boxes) {
+        if (!CommitTimeBox(edit)) {
+            platform::ShowMessageBox(this, QStringLiteral("%1: \"%2\" is not a time. %3")
+                                               .arg(QString::fromUtf8(name), edit->text(),
+                                                    QString::fromUtf8(kTimeCodeForms)));
+            edit->setFocus();
+            return;
+        }
+    }
+    if (const QString problem = m_preview.RangeProblem(); !problem.isEmpty()) {
+        platform::ShowMessageBox(this, problem);
         return;
     }
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
-    AVConvert* engine = BeginJob();
     // Bit rate, rate and channels stay as the last probe (or join) left them.
-    engine->Start(CutJob{m_sourcePath.toStdString(), m_lastOutputFolder.toStdString(),
-                         MsToEngineSeconds(ParseTimeCode(m_startEdit->text().toStdString())),
-                         MsToEngineSeconds(ParseTimeCode(m_endEdit->text().toStdString()))});
-    FollowJob(kCutMonitorIntervalMs);
+    BeginJob()->Start(CutJob{m_preview.file().toStdString(), m_lastOutputFolder.toStdString(),
+                             MsToEngineSeconds(m_preview.startMs()),
+                             MsToEngineSeconds(m_preview.endMs())});
+    FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs);
 }
 
 void CKelvaroDlg::OnMerge() {
@@ -82,12 +100,12 @@ void CKelvaroDlg::OnMerge() {
         return;
     }
 
-    m_jobRows.fill(-1);
+    std::vector<int> entryRows(size_t(rows), -1);
     int checked = 0;
     for (int row = 0; row < rows; ++row) {
         if (m_list->GetCheck(row)) {
             ++checked;
-            m_jobRows[row] = row;
+            entryRows[size_t(row)] = row;
         }
     }
     if (checked < 2) {
@@ -95,6 +113,7 @@ void CKelvaroDlg::OnMerge() {
         return;
     }
     if (!CheckOutputFolder()) return;
+
     m_lastOutputFolder = m_outputFolder;
 
     JoinJob job;
@@ -104,13 +123,22 @@ void CKelvaroDlg::OnMerge() {
                     g_outputSettings.channels};
     job.rows.resize(size_t(rows));
     for (int entry = 0; entry < rows; ++entry) {
-        if (m_jobRows[entry] < 0) continue;
+        if (entryRows[size_t(entry)] < 0) continue;
         job.rows[size_t(entry)] = {
-            JoinerItemText(entry, kListPathColumn),
-            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListStartColumn))),
-            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListEndColumn)))};
+            JoinerItemText(entry, kListPathColumn).toStdString(),
+            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListStartColumn).toStdString())),
+            MsToEngineSeconds(ParseTimeCode(JoinerItemText(entry, kListEndColumn).toStdString()))};
     }
-    // A checked file without an extension abandons the join.
-    if (!BeginJob()->Start(job)) return;
-    FollowJob(kJoinMonitorIntervalMs);
+    AVConvert* engine = BeginJob();
+    if (!engine->Start(job)) {
+        // The engine refused the job before writing anything; its reason says why.
+        for (const std::string& reason : engine->m_entryReasons) {
+            if (!reason.empty()) {
+                platform::ShowMessageBox(this, QString::fromStdString(reason));
+                break;
+            }
+        }
+        return;
+    }
+    FollowJob(JobKind::Join, std::move(entryRows), kJoinMonitorIntervalMs);
 }

@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QTabBar>
 #include <algorithm>
-#include <mutex>
 
 #include "AVConvert.h"
 #include "CBitmapSlider.h"
@@ -26,8 +25,8 @@
 #include "KelvaroIds.h"
 #include "KelvaroTemplate.h"
 #include "OutputSettings.h"
-#include "Plavo.h"
 #include "Resources.h"
+#include "TimeCode.h"
 #include "ToolTips.h"
 #include "WindowDrag.h"
 
@@ -42,10 +41,10 @@ constexpr int kHandCursorIds[] = {kAdd,         kRemove, kHidden1095, kMerge,   
                                   kHowToButton, kBrowse, kFindTarget, kConvert, kSettings};
 
 // Controls shown only in the cutter tab.
-constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,   kStartLabel, kEndLabel,
-                               kClipLabel, kStartEdit,    kEndEdit,    kClipTime,   kPosition,
-                               kDuration,  kPreviewGroup, kPlay,       kStop,       kPlaySelection,
-                               kHint,      kConvert,      kHowToButton};
+constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,    kStartLabel, kEndLabel,
+                               kClipLabel, kStartEdit,    kEndEdit,     kClipTime,   kPosition,
+                               kDuration,  kPreviewGroup, kPlay,        kStop,       kPlaySelection,
+                               kHint,      kConvert,      kHowToButton, kLoadedFile};
 // Controls shown only in the joiner tab.
 constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings};
 
@@ -91,34 +90,14 @@ constexpr ButtonPicture kButtonPictures[] = {
     {kHidden1095, res::kBitmapHidden, true},
 };
 
-// The dialog that receives the player's end notification. Guarded because the
-// player calls from its own thread while the window may be going away.
-std::mutex g_playerWindowMutex;
-CKelvaroDlg* g_playerWindow = nullptr;
-
 }  // namespace
-
-bool g_playerReady = false;
-bool g_selectionPlayback = false;
-
-void CKelvaroDlg::PlayerEndCallback() {
-    // Runs on the player's thread: only post, the window stops playback itself.
-    std::lock_guard lock(g_playerWindowMutex);
-    if (g_playerWindow != nullptr) {
-        QMetaObject::invokeMethod(g_playerWindow, "OnPlayerFinished", Qt::QueuedConnection);
-    }
-}
-
-void CKelvaroDlg::PlayerNotifyCallback(int32_t) {}
 
 CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_timers(this, [this](int id) { OnTimer(id); }),
-      m_progressDlg(this, nullptr),
+      m_progressDlg(nullptr),
       m_eventLog(eventLog),
       m_loader([this](const ProbedFile& file, bool last) { OnFileProbed(file, last); }) {
-    m_jobRows.fill(-1);
     BuildControls();
 
     setWindowIcon(LoadIconResource(kIconId));
@@ -144,13 +123,11 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     FitControlsToContent();
 
     m_lastOutputFolder = m_outputFolder = DefaultOutputFolder();
-    InitPlayer();
 
     m_howToLink->setText(QStringLiteral("How to use the software"));
     m_howToLink->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
     m_howToLink->SetURL(HowToPageUrl());
     m_howToLink->SetUnderlineMode(1);
-    m_shutdownWhenDone = false;
     g_outputSettings.presetId = kMp3PresetId;
     g_outputSettings.audioBitRate = 128000;
     g_outputSettings.channels = 2;
@@ -159,6 +136,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
 
     UpdateData(false);
     ConnectCommands();
+    ConnectPreview();
     ConnectEventLog();
 
     // The hand cursor and the window drag need the pointer's events of every
@@ -170,18 +148,9 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
         if (child->window() == this) child->installEventFilter(this);
     }
     setAcceptDrops(false);
-
-    std::lock_guard lock(g_playerWindowMutex);
-    g_playerWindow = this;
 }
 
 CKelvaroDlg::~CKelvaroDlg() {
-    {
-        std::lock_guard lock(g_playerWindowMutex);
-        if (g_playerWindow == this) g_playerWindow = nullptr;
-    }
-    // Releases the audio device whichever way the dialog ended.
-    if (g_playerReady) Plavo_Close();
     if (g_engine != nullptr) {
         // Never leave a worker writing while the window's state goes away.
         g_engine->m_stopRequested = true;
@@ -210,6 +179,7 @@ void CKelvaroDlg::BuildControls() {
     m_endEdit = platform::Control<QLineEdit>(this, kEndEdit);
     m_outputCombo = platform::Control<QComboBox>(this, kOutputFolder);
     m_formatCombo = platform::Control<QComboBox>(this, kOutputFormat);
+    m_fileLabel = platform::Control<QLabel>(this, kLoadedFile);
 }
 
 void CKelvaroDlg::SetUpButtons() {
@@ -246,6 +216,12 @@ void CKelvaroDlg::FitControlsToContent() {
     m_tab->setUsesScrollButtons(false);
     m_tab->setDrawBase(false);
     m_tab->resize(m_tab->sizeHint().expandedTo(m_tab->size()));
+    // The taller tab strip would cover the list's header: the list starts below it.
+    const QRect list = m_list->geometry();
+    const int tabBottom = m_tab->geometry().bottom() + 1;
+    if (list.top() < tabBottom) {
+        m_list->setGeometry(list.x(), tabBottom, list.width(), list.bottom() + 1 - tabBottom);
+    }
 }
 
 void CKelvaroDlg::SetUpSlider() {
@@ -253,7 +229,7 @@ void CKelvaroDlg::SetUpSlider() {
     m_slider->LoadThumbBitmaps(res::kBitmapThumb, res::kBitmapThumb);
     m_slider->SetFocusRectEnabled(false);
     m_slider->SetMargins(0, -1, 2, 0);
-    m_slider->SetRange(0, 10000);
+    m_slider->SetRange(0, kSliderUnits);
     m_slider->SetPos(0);
     m_slider->setEnabled(false);
 }
@@ -280,16 +256,13 @@ void CKelvaroDlg::ConnectCommands() {
     connect(m_tab, &QTabBar::currentChanged, this, [this] { OnTabChanged(); });
     connect(m_slider, &CBitmapSlider::SliderMoving, this,
             [this](int id, int) { OnSliderPosChanged(id); });
-    // Clip Time follows both edits, whether the user or the program wrote them.
-    connect(m_startEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
-    connect(m_endEdit, &QLineEdit::textChanged, this, [this] { UpdateClipTime(); });
+    connect(&m_monitor, &JobMonitor::rowStatusChanged, this, &CKelvaroDlg::ShowRowStatus);
 }
 
 void CKelvaroDlg::ConnectEventLog() {
     if (m_eventLog == nullptr) return;
     m_dialogWatcher = std::make_unique<DialogWatcher>(*m_eventLog, this);
-    connect(m_startEdit, &QLineEdit::textChanged, this, [this] { LogPoints(); });
-    connect(m_endEdit, &QLineEdit::textChanged, this, [this] { LogPoints(); });
+    connect(&m_preview, &PreviewController::pointsChanged, this, [this] { LogPoints(); });
     connect(&m_progressDlg, &CAVConvertDlg::JobStarted, this, [this] {
         LogEvent(CurrentTab() == kJoinerTab ? QStringLiteral("job-started kind=join")
                                             : QStringLiteral("job-started kind=cut"));
@@ -305,8 +278,9 @@ void CKelvaroDlg::LogEvent(const QString& event) {
 }
 
 void CKelvaroDlg::LogPoints() {
-    const QString points =
-        QStringLiteral("points start=%1 end=%2").arg(m_startEdit->text(), m_endEdit->text());
+    const QString points = QStringLiteral("points start=%1 end=%2")
+                               .arg(QString::fromStdString(FormatTimeCode(m_preview.startMs())),
+                                    QString::fromStdString(FormatTimeCode(m_preview.endMs())));
     if (points == m_loggedPoints) return;
     m_loggedPoints = points;
     LogEvent(points);
@@ -353,10 +327,12 @@ void CKelvaroDlg::SetUpJoinList() {
     m_list->setColumnHidden(kListDurationColumn, true);
     m_list->InitHeaderCheck();
     // Grid lines between the cells on a pale green ground.
-    m_list->setStyleSheet(
-        QStringLiteral("QTreeWidget { background: rgb(241,250,233); }"
-                       "QTreeWidget::item { border-right: 1px solid rgb(208,208,208);"
-                       " border-bottom: 1px solid rgb(208,208,208); }"));
+    m_list->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: rgb(241,250,233); }"
+        "QTreeWidget::item { border-right: 1px solid rgb(208,208,208);"
+        " border-bottom: 1px solid rgb(208,208,208); }"
+        // The selected row stays readable: white on a strong blue.
+        "QTreeWidget::item:selected { background: rgb(38,110,200); color: white; }"));
 }
 
 void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
@@ -366,10 +342,9 @@ void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            accept();
-            return;
         case Qt::Key_Escape:
-            reject();
+            // Never end the window: only its close box does.
+            event->accept();
             return;
         default:
             QDialog::keyPressEvent(event);
@@ -391,81 +366,69 @@ void CKelvaroDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKelvaroDlg::closeEvent(QCloseEvent* event) {
-    Plavo_Close();
+    // A running job is ended with its own Stop, never by closing the window.
+    if (m_monitor.running()) {
+        event->ignore();
+        return;
+    }
+    m_preview.Stop();
     accept();
     event->accept();
 }
 
-bool CKelvaroDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // Delete removes the selected row wherever the focus is; Enter and
-        // Escape end the dialog, as they would in a dialog without buttons.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Return || key == Qt::Key_Enter ||
-            key == Qt::Key_Escape) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget->window() == this) {
-                keyPressEvent(static_cast<QKeyEvent*>(event));
-                return true;
-            }
-        }
+bool CKelvaroDlg::CommitField(QObject* field) {
+    if (field == m_startEdit || field == m_endEdit) {
+        CommitTimeBox(static_cast<QLineEdit*>(field));
+        return true;
     }
-    return QDialog::eventFilter(watched, event);
+    if (field == m_outputCombo || field == m_outputCombo->lineEdit()) {
+        UpdateData(true);
+        UpdateData(false);
+        return true;
+    }
+    return false;
 }
 
-// Run monitor host.
-
-AVConvert* CKelvaroDlg::Engine() {
-    return g_engine;
+bool CKelvaroDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || widget == nullptr || widget->window() != this) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter commits the field it was typed in, and nothing else.
+        CommitField(watched);
+        return true;
+    }
+    if (key == Qt::Key_Escape) return true;
+    // Delete removes the selected row wherever the focus is, except where
+    // it deletes typed text.
+    if (key == Qt::Key_Delete && qobject_cast<QLineEdit*>(watched) == nullptr) {
+        RemoveSelectedRow();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int CKelvaroDlg::CurrentTab() const {
     return m_tab->currentIndex();
 }
 
-std::string CKelvaroDlg::SourcePath() const {
-    return m_sourcePath.toStdString();
-}
-
-int CKelvaroDlg::JoinerRowCount() const {
-    return m_list->topLevelItemCount();
-}
-
-std::string CKelvaroDlg::JoinerItemText(int row, int column) const {
+QString CKelvaroDlg::JoinerItemText(int row, int column) const {
     const QTreeWidgetItem* item = m_list->topLevelItem(row);
-    return item == nullptr ? std::string() : item->text(column).toStdString();
+    return item == nullptr ? QString() : item->text(column);
 }
 
-void CKelvaroDlg::SetJoinerItemText(int row, int column, const std::string& text) {
-    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
-        item->setText(column, QString::fromStdString(text));
-    }
-}
-
-void CKelvaroDlg::SetJoinerRowChecked(int row, bool checked) {
-    if (row >= 0 && row < m_list->topLevelItemCount()) m_list->SetCheck(row, checked);
-}
-
-int CKelvaroDlg::JobRow(int entry) const {
-    return entry >= 0 && entry < kMaxJobRows ? m_jobRows[entry] : -1;
-}
-
-std::string CKelvaroDlg::OutputFolder() const {
-    return m_outputFolder.toStdString();
-}
-
-void CKelvaroDlg::StopRunTimer() {
-    m_timers.KillTimer(kRunMonitorTimer);
-}
-
-void CKelvaroDlg::OnTimer(int id) {
-    if (id == kPollTimer) {
-        if (static_cast<uint32_t>(id) == m_pollTimerId) PollPlayback();
-    } else if (id == kAuxTimer) {
-        // Armed together with the poll timer; its ticks have nothing to do.
-    } else {
-        m_progressDlg.RunMonitorTick();
-    }
+void CKelvaroDlg::ShowRowStatus(int row, JobMonitor::RowStatus status, const QString& reason) {
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (item == nullptr) return;
+    const bool completed = status == JobMonitor::RowStatus::Completed;
+    item->setText(kListStatusColumn,
+                  completed ? QStringLiteral("Completed") : QStringLiteral("Failure"));
+    // The reason of a failure is at hand on the row.
+    item->setToolTip(kListStatusColumn, reason);
+    // A completed row is left out of the next Merge unless checked again.
+    m_list->SetCheck(row, !completed);
 }
 
 void CKelvaroDlg::SetText(int id, const QString& text) {

@@ -35,12 +35,12 @@ inline constexpr int kFindTarget = 1005;
 inline constexpr int kOutputFormat = 1105;
 inline constexpr int kHidden1095 = 1095;
 inline constexpr int kFileInfo = 1102;
+// The name of the file loaded in the cutter.
+inline constexpr int kLoadedFile = 1190;
 
-inline constexpr int kRunMonitorTimer = 1;
-inline constexpr int kPollTimer = 100;
-inline constexpr int kAuxTimer = 200;
-inline constexpr int kPollIntervalMs = 100;
-inline constexpr int kAuxIntervalMs = 67;
+// The position slider's range: 0..1000 over the loaded file.
+inline constexpr int kSliderUnits = 1000;
+
 inline constexpr int kCutMonitorIntervalMs = 500;
 inline constexpr int kJoinMonitorIntervalMs = 300;
 

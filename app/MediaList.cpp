@@ -22,10 +22,30 @@ using namespace kelvaro;
 
 namespace {
 
+// Files are recognised by what they hold, not by their names: the first
+// choice lists audio files and the video containers whose sound can be cut,
+// and "All files" shows everything, names without an extension too.
 constexpr const char* kAddFilter =
-    "All audio "
-    "files|*.aac;*.ac3;*.aiff;*.ape;*.cue;*.mpa;*.au;*.flac;*.mp3;*.ogg;*.ra;*.ram;*.wav;*.cda;*."
-    "m4a;*.wma|MP3 files(*.mp3)|*.mp3|All files (*.*)|*.*|";
+    "Audio and video "
+    "files|*.mp3;*.wav;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.ac3;*.aiff;*.aif;*.ape;*.mpa;*.mp2;"
+    "*.au;*.wma;*.wv;*.amr;*.mka;*.ra;*.mp4;*.m4v;*.mkv;*.webm;*.mov;*.avi;*.flv;*.wmv;*.mpg;*."
+    "mpeg;*.ts;*.3gp|MP3 files(*.mp3)|*.mp3|All files|*|";
+
+// Why Add refuses a file, in words the user can act on.
+QString RefusalReason(const ProbedFile& file) {
+    switch (file.result) {
+        case 0:
+            break;
+        case -1:
+            return QStringLiteral("it cannot be opened as a media file");
+        case -2:
+            return QStringLiteral("no stream information could be read from it");
+        default:
+            return QStringLiteral("it cannot be decoded");
+    }
+    if (!file.hasAudio()) return QStringLiteral("it holds no audio stream");
+    return QStringLiteral("its length cannot be read");
+}
 
 QString TabName(int tab) {
     return tab == CKelvaroDlg::kJoinerTab ? QStringLiteral("joiner") : QStringLiteral("cutter");
@@ -39,7 +59,6 @@ void CKelvaroDlg::OnAddFiles() {
     const std::optional<QStringList> chosen =
         platform::ChooseOpenFiles(this, QString::fromUtf8(kAddFilter));
     if (!chosen) return;
-    if (tab == kCutterTab) m_sourcePath.clear();
 
     std::vector<std::string> paths;
     for (const QString& chosenPath : *chosen) {
@@ -49,53 +68,58 @@ void CKelvaroDlg::OnAddFiles() {
     // result here as it comes.
     m_loadTab = tab;
     m_loadAccepted = 0;
+    m_cutterPick.clear();
     if (m_loader.Start(std::move(paths))) SetLoading(true);
 }
 
 void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
-    // The cutter's commands read the facts of the file Add took in last from
-    // the engine, as if it had probed the file itself.
-    file.CopyFactsTo(*EnsureEngine());
     const int tab = m_loadTab;
-    if (!file.accepted()) {
-        SetLoading(false);
+    if (file.accepted()) {
+        // The cut reads the facts of the file Add took in last from the
+        // engine, as if it had probed the file itself.
+        file.CopyFactsTo(*EnsureEngine());
+        TakeInFile(file);
+    } else {
+        // The refused file changes nothing: the cutter keeps the file it has.
         const QString name = QString::fromStdString(FileNameOf(file.path));
-        platform::ShowMessageBox(this,
-                                 QString::fromUtf8("文件:") + name + QString::fromUtf8(" 无效!"));
-        return;
+        platform::ShowMessageBox(
+            this, QStringLiteral("%1 cannot be added: %2.").arg(name, RefusalReason(file)));
     }
+    if (!last) return;
 
+    if (tab == kCutterTab && !m_cutterPick.isEmpty()) {
+        // The new file starts playing with its points on the whole file.
+        m_preview.Load(m_cutterPick, m_cutterPickMs);
+        m_preview.PlayPause();
+    }
+    SetLoading(false);
+}
+
+void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
     const QString start = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultStartUs)));
     const QString end = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultEndUs)));
     const QString duration = QString::number(EngineUsToMs(file.durationUs));
     const QString qpath = QString::fromStdString(file.path);
 
-    if (tab == kCutterTab) {
-        m_sourcePath = qpath;
-        SetPlayButtonBitmap(res::kBitmapPlayReady);
+    if (m_loadTab == kCutterTab) {
+        // Of several files chosen for the cutter, the last one is kept.
+        m_cutterPick = qpath;
+        m_cutterPickMs = EngineUsToMs(file.durationUs);
         m_stopButton->LoadStateBitmaps(res::kBitmapStopReady, res::kBitmapStopReady,
                                        res::kBitmapStopReady, res::kBitmapStopReady);
         // Enabled with the other commands once the whole selection is in.
         m_playerButtonsReady = true;
-    } else if (tab == kJoinerTab) {
+    } else {
         AppendJoinRow(qpath, start, end, duration);
     }
     m_fileRecords.push_back({0, qpath});
     ++m_loadAccepted;
     if (m_eventLog != nullptr) {
         LogEvent(QStringLiteral("file-loaded tab=%1 duration=%2 path=%3")
-                     .arg(TabName(tab),
+                     .arg(TabName(m_loadTab),
                           QString::fromStdString(FormatTimeCode(EngineUsToMs(file.durationUs))),
                           qpath));
     }
-    if (!last) return;
-
-    if (tab == kCutterTab) {
-        // Stopped first, Play then loads the new file from its full range.
-        StopPlayback();
-        OnPlayPause();
-    }
-    SetLoading(false);
 }
 
 void CKelvaroDlg::SetLoading(bool loading) {
@@ -147,9 +171,11 @@ void CKelvaroDlg::RemoveSelectedRow() {
 }
 
 void CKelvaroDlg::OnRemove() {
-    RemoveSelectedRow();
-    StopPlayback();
-    for (int id : {kPosition, kDuration, kStartEdit, kEndEdit, kClipTime}) {
-        SetText(id, QString::fromUtf8(kZeroTimeCode));
+    // Remove acts on what the tab shows: the joiner's selected row, or the
+    // cutter's file (whose points go with it).
+    if (CurrentTab() == kJoinerTab) {
+        RemoveSelectedRow();
+    } else {
+        m_preview.Unload();
     }
 }

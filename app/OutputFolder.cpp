@@ -13,6 +13,18 @@
 #include "Resources.h"
 #include "ShellOpen.h"
 
+namespace {
+
+// "~" and "~/..." name the home folder, as in a shell; any other text is
+// taken as it is.
+QString ExpandHome(const QString& folder) {
+    if (folder == QLatin1String("~")) return QDir::homePath();
+    if (folder.startsWith(QLatin1String("~/"))) return QDir::homePath() + folder.mid(1);
+    return folder;
+}
+
+}  // namespace
+
 QString DefaultOutputFolder() {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     if (!music.isEmpty() && QFileInfo(music).isDir()) return music;
@@ -21,7 +33,7 @@ QString DefaultOutputFolder() {
 
 void CKelvaroDlg::UpdateData(bool fromControls) {
     if (fromControls) {
-        m_outputFolder = m_outputCombo->currentText();
+        m_outputFolder = ExpandHome(m_outputCombo->currentText());
         return;
     }
     if (platform::SelectString(m_outputCombo, m_outputFolder) < 0) {
@@ -42,7 +54,8 @@ void CKelvaroDlg::OnBrowse() {
     }
     if (!path.isEmpty()) {
         m_outputFolder = path;
-        platform::AddString(m_outputCombo, path);
+        // A folder browsed twice is listed once.
+        if (m_outputCombo->findText(path) < 0) platform::AddString(m_outputCombo, path);
         m_lastOutputFolder = path;
     }
     UpdateData(false);

@@ -74,7 +74,7 @@ bool AVConvert::Start(const JoinJob& job) {
         if (!output) {
             // A checked file without an extension abandons the join.
             m_entryReasons.assign(size_t(count), std::string());
-            m_entryReasons[size_t(i)] = input + ": the file name has no extension to replace";
+            m_entryReasons[size_t(i)] = input + ": the path names no file";
             return false;
         }
         outputs[size_t(i)] = *output;

@@ -20,7 +20,7 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
     const std::string requested = engine.OutputPathAt(index);
     if (requested.empty()) {
         engine.FailEntry(index,
-                         engine.InputReason(index, "the file name has no extension to replace"));
+                         engine.InputReason(index, "the path names no file"));
         return false;
     }
     if (FindEncoderForId(settings.codecId) == nullptr) {

@@ -2,17 +2,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
-#include "AVConvert.h"
 #include "CLabel.h"
 #include "DialogTemplate.h"
+#include "JobMessages.h"
 #include "MessageBox.h"
 #include "ProgressDialogTemplate.h"
 #include "Resources.h"
@@ -20,13 +17,6 @@
 #include "ToolTips.h"
 
 namespace {
-
-constexpr const char* kSuccessText = "Congratulations! file has completed!";
-constexpr const char* kFailureText = "file failed! please visit our officail website for details!";
-constexpr int kJoinerTab = 1;
-constexpr int kStatusColumn = 4;
-// Time the worker gets to see the stop flag before the dialog goes away.
-constexpr int kStopGraceMs = 100;
 
 bool IsSwallowedKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
@@ -36,12 +26,23 @@ bool IsSwallowedKey(const QEvent* event) {
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+QString ResultWord(JobOutcome::Result result) {
+    switch (result) {
+        case JobOutcome::Result::Succeeded:
+            return QStringLiteral("completed");
+        case JobOutcome::Result::Stopped:
+            return QStringLiteral("stopped");
+        case JobOutcome::Result::Failed:
+            break;
+    }
+    return QStringLiteral("failed");
+}
+
 }  // namespace
 
-CAVConvertDlg::CAVConvertDlg(RunMonitorHost* host, QWidget* parent)
+CAVConvertDlg::CAVConvertDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_host(host) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     const platform::CustomControlFactories labels{
         {progressdlg::kFileLabel, [](QWidget* p) { return new CLabel(p); }},
         {progressdlg::kTotalLabel, [](QWidget* p) { return new CLabel(p); }},
@@ -81,186 +82,58 @@ CAVConvertDlg::CAVConvertDlg(RunMonitorHost* host, QWidget* parent)
     }
 
     connect(m_stopButton, &QPushButton::clicked, this, [this] { StopJob(); });
-    connect(m_previewBox, &QCheckBox::clicked, this, &CAVConvertDlg::OnHidePreviewClicked);
-    connect(m_shutdownBox, &QCheckBox::clicked, this, &CAVConvertDlg::OnShutdownClicked);
-    // The hidden Pause button (1082) has no command.
+    connect(m_shutdownBox, &QCheckBox::clicked, this,
+            [this](bool checked) { m_shutdownWhenDone = checked; });
+    // The hidden Pause button and "Show preview" box have no effect.
 }
 
 CAVConvertDlg::~CAVConvertDlg() = default;
 
-int CAVConvertDlg::DoModal(QWidget* owner) {
-    if (isVisible()) {
-        return 0;
-    }
-    if (owner != nullptr && parentWidget() != owner) {
-        setParent(owner, windowFlags());
-    }
-    m_jobOpen = true;
+int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner) {
+    if (isVisible()) return 0;
+    if (owner != nullptr && parentWidget() != owner) setParent(owner, windowFlags());
+    m_monitor = &monitor;
+    const auto progress =
+        connect(&monitor, &JobMonitor::progressChanged, this, &CAVConvertDlg::ShowProgress);
+    const auto finished =
+        connect(&monitor, &JobMonitor::finished, this, &CAVConvertDlg::ShowOutcome);
+    m_stopButton->setEnabled(true);
     emit JobStarted();
-    return exec();
+    const int result = exec();
+    disconnect(progress);
+    disconnect(finished);
+    m_monitor = nullptr;
+    return result;
 }
 
-std::string CAVConvertDlg::DisplayName(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
+void CAVConvertDlg::ShowProgress(const JobProgress& progress) {
+    if (progress.stopping) {
+        m_fileLabel->SetText(FileProgressText(progress));
+    } else if (progress.percent >= 0) {
+        m_fileLabel->SetText(FileProgressText(progress));
+        m_fileBar->setValue(progress.percent);
+    }
+    m_totalLabel->SetText(TotalProgressText(progress));
+    // A job with no entry has nothing to show on the total bar.
+    m_totalBar->setValue(progress.total > 0 ? progress.completed * 100 / progress.total : 0);
 }
 
-void CAVConvertDlg::RunMonitorTick() {
-    AVConvert* engine = m_host->Engine();
-    if (engine == nullptr) {
-        return;
-    }
-    const bool joiner = m_host->CurrentTab() == kJoinerTab;
-    const std::string current =
-        joiner ? m_host->JoinerItemText(engine->m_currentIndex, 0) : m_host->SourcePath();
-    int32_t taskCount = 1;
-    if (joiner) {
-        taskCount = m_host->JoinerRowCount();
-    } else {
-        // A cut is one task; the cut workflow leaves 0 here.
-        engine->m_selectedCount = 1;
-    }
-
-    if (!RefreshProgress(DisplayName(current), taskCount)) {
-        return;
-    }
-
-    // Entries below m_currentIndex are finished and their statuses final.
-    // Every finished row is brought up to date before the end is handled, so
-    // that the list tells the whole result while the end message is up.
-    // Entries at or past the task count belong to no row of this job.
-    const int32_t finished = std::min<int32_t>(engine->m_currentIndex, taskCount);
-    for (int32_t i = 0; joiner && i < finished; ++i) {
-        const uint8_t status = engine->m_fileStatus[i];
-        const int row = m_host->JobRow(i);
-        if (status == kStatusFailed) {
-            m_host->SetJoinerItemText(row, kStatusColumn, "Failure");
-        } else if (status == kStatusCompleted) {
-            m_host->SetCompletedCount(engine->m_currentIndex);
-            m_host->SetJoinerItemText(row, kStatusColumn, "Completed");
-            m_host->SetJoinerRowChecked(row, false);
-        }
-    }
-    if (taskCount > 0 && engine->m_currentIndex == taskCount) {
-        FinishJob(0);
-    }
-}
-
-bool CAVConvertDlg::RefreshProgress(const std::string& displayName, int32_t taskCount) {
-    AVConvert* engine = m_host->Engine();
-    const int32_t percent = engine->m_percent;
-    const int32_t index = engine->m_currentIndex;
-    if (percent >= 0 && index < taskCount) {
-        m_fileLabel->SetText(QString::fromStdString(displayName) + QStringLiteral("   ") +
-                             QString::number(percent) + QStringLiteral("% has completed"));
-    }
-
-    const int32_t completed = m_host->CompletedCount();
-    const int32_t total = engine->m_selectedCount;
-    m_totalLabel->SetText(QString::number(completed) + QStringLiteral(" Task Completed / Total ") +
-                          QString::number(total) + QStringLiteral(" Task(s)"));
-    // A job with no selected entry has nothing to show on the total bar.
-    m_totalBar->setValue(total > 0 ? static_cast<int>(int64_t{completed} * 100 / total) : 0);
-
-    if (percent >= 0 && percent <= 100) {
-        m_fileBar->setValue(percent);
-    }
-
-    if (engine->m_stopRequested) {
-        // Stopped (or already finished): a tick still queued must not go on to
-        // report a result.
-        m_host->StopRunTimer();
-        StopJob();
-        return false;
-    }
-    return true;
-}
-
-void CAVConvertDlg::FinishJob(int entry) {
-    AVConvert* engine = m_host->Engine();
-    // Moving the index past the task count makes every later tick skip the end.
-    engine->m_currentIndex += 1;
-
-    m_host->StopRunTimer();
-    engine->m_stopRequested = true;
-    SleepMs(kStopGraceMs);
-    m_host->StopRunTimer();
-    // The worker has passed its last entry; waiting for it means the output
-    // file is finished and closed before the user is told to go and look.
-    engine->WaitForWorker();
-
+void CAVConvertDlg::ShowOutcome(const JobOutcome& outcome) {
     accept();
-
-    uint8_t status = engine->m_fileStatus[entry];
-    if (m_host->CurrentTab() == kJoinerTab) {
-        status = JoinSucceeded() ? kStatusCompleted : kStatusFailed;
-    }
-    // The worker has ended: what it wrote can be read.
-    ReportJobEnd(
-        status == kStatusCompleted ? QStringLiteral("completed") : QStringLiteral("failed"),
-        QString::fromStdString(engine->m_writtenPath));
-    if (status == kStatusCompleted) {
-        platform::ShowMessageBox(m_host->MessageOwner(), QString::fromUtf8(kSuccessText));
-        platform::ShellOpen(QString::fromStdString(m_host->OutputFolder()));
-    } else if (status == kStatusFailed) {
-        platform::ShowMessageBox(m_host->MessageOwner(), QString::fromUtf8(kFailureText));
+    emit JobEnded(ResultWord(outcome.result), QString::fromStdString(outcome.path));
+    QWidget* owner = parentWidget();
+    platform::ShowMessageBox(owner, OutcomeMessage(outcome));
+    if (outcome.result == JobOutcome::Result::Succeeded) {
+        platform::ShellOpen(QFileInfo(QString::fromStdString(outcome.path)).absolutePath());
+    } else if (outcome.result == JobOutcome::Result::Failed) {
         platform::ShellOpen(HowToPageUrl());
     }
 }
 
-bool CAVConvertDlg::JoinSucceeded() const {
-    // A join succeeded when every checked row converted and the one output
-    // file, named after the first checked row, is on disk.
-    AVConvert* engine = m_host->Engine();
-    const int32_t count =
-        std::min<int32_t>(engine->m_fileCount, int32_t(engine->m_fileStatus.size()));
-    int firstChecked = -1;
-    for (int32_t j = 0; j < count; ++j) {
-        if (m_host->JobRow(j) < 0) {
-            continue;
-        }
-        if (firstChecked < 0) {
-            firstChecked = j;
-        }
-        if (engine->m_fileStatus[j] != kStatusCompleted) {
-            return false;
-        }
-    }
-    if (firstChecked < 0 || size_t(firstChecked) >= engine->m_outputPaths.size()) {
-        return false;
-    }
-    std::error_code error;
-    const std::filesystem::path output = engine->m_outputPaths[firstChecked];
-    // The worker marks a finished output (trailer written) with 100 percent.
-    return engine->m_percent == 100 && std::filesystem::is_regular_file(output, error) &&
-           std::filesystem::file_size(output, error) > 0 && !error;
-}
-
 void CAVConvertDlg::StopJob() {
-    if (AVConvert* engine = m_host->Engine()) {
-        engine->m_stopRequested = true;
-    }
-    SleepMs(kStopGraceMs);
-    m_host->StopRunTimer();
-    accept();
-    // The worker may still be finishing its file: what it wrote is not told.
-    ReportJobEnd(QStringLiteral("stopped"), QString());
-}
-
-void CAVConvertDlg::ReportJobEnd(const QString& result, const QString& writtenPath) {
-    if (!m_jobOpen) return;
-    m_jobOpen = false;
-    emit JobEnded(result, writtenPath);
-}
-
-void CAVConvertDlg::OnHidePreviewClicked(bool checked) {
-    if (AVConvert* engine = m_host->Engine()) {
-        engine->m_hidePreview = !checked;
-    }
-}
-
-void CAVConvertDlg::OnShutdownClicked(bool checked) {
-    m_host->SetShutdownWhenDone(checked);
+    if (m_monitor == nullptr) return;
+    m_stopButton->setEnabled(false);
+    m_monitor->RequestStop();
 }
 
 void CAVConvertDlg::showEvent(QShowEvent* event) {
@@ -269,7 +142,8 @@ void CAVConvertDlg::showEvent(QShowEvent* event) {
 }
 
 void CAVConvertDlg::closeEvent(QCloseEvent* event) {
-    // The close box and Alt+F4 stop the job like the Stop button.
+    // The close box and Alt+F4 stop the job like the Stop button; the dialog
+    // closes when the worker has returned.
     event->ignore();
     StopJob();
 }
@@ -290,8 +164,4 @@ bool CAVConvertDlg::eventFilter(QObject* watched, QEvent* event) {
         return event->type() == QEvent::KeyPress;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CAVConvertDlg::SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
-#include <string>
 
-#include "RunMonitorHost.h"
+#include "JobMonitor.h"
 
 class CLabel;
 class QCheckBox;
@@ -13,53 +11,36 @@ class QPushButton;
 
 // The modal dialog on screen while a cut or a join runs: the current file with
 // its percentage, the finished tasks against the total, two bars and Stop. It
-// polls nothing itself: the main window's timer 1 calls RunMonitorTick().
+// shows what a JobMonitor reports and, when the job has ended, closes and
+// tells the outcome (the file written, why it failed, or what a stop kept).
 //
 // One object lives as long as the main window and is shown again for every
-// job. The labels and bars keep the last job's values until the first tick of
-// the next job rewrites them.
-//
-// Stop returns before the worker has finished its file (the worker sees the
-// flag at its next packet), so whoever starts the next job first waits for the
-// previous worker (AVConvert::WaitForWorker) before filling the job fields.
+// job. Stop only asks the worker to stop: the dialog says "Stopping..." and
+// stays until the worker has returned, without blocking the event loop.
 class CAVConvertDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CAVConvertDlg(RunMonitorHost* host, QWidget* parent = nullptr);
+    explicit CAVConvertDlg(QWidget* parent = nullptr);
     ~CAVConvertDlg() override;
 
-    // Shows the dialog modally with `owner` as its owner, unless it is already
-    // shown. Returns when the dialog closes (the result is not used); the
-    // owner's timers keep running meanwhile.
-    int DoModal(QWidget* owner);
+    // Shows the dialog modally over `owner` while `monitor` follows a job
+    // that has just started; returns when the job has ended and its outcome
+    // has been told. Returns at once when the dialog is already shown.
+    int Run(JobMonitor& monitor, QWidget* owner);
 
-    // One tick of the main window's timer 1.
-    void RunMonitorTick();
-
-    // Writes the labels and bars from the engine's progress fields. Returns
-    // false when it handed the run to StopJob (a stop was already requested).
-    bool RefreshProgress(const std::string& displayName, int32_t taskCount);
-
-    // The end of the job, handled once: closes the dialog and tells the result
-    // of entry `entry` (on the joiner tab, of the whole join).
-    void FinishJob(int entry);
-
-    // The Stop button and the window's close request: asks the worker to stop,
-    // stops timer 1 and closes the dialog without any result message.
+    // The Stop button and the window's close request.
     void StopJob();
 
-    // The part of `path` after its last separator ('\\' or '/'); the whole
-    // text when it has none.
-    static std::string DisplayName(const std::string& path);
+    // The hidden "Shut down computer when completed" option (recorded only).
+    bool shutdownWhenDone() const { return m_shutdownWhenDone; }
 
 signals:
-    // A job's dialog is about to show (DoModal).
+    // A job's dialog is about to show.
     void JobStarted();
-    // The job ended, told once per DoModal: "completed" or "failed" with the
-    // file the job wrote (empty when none), or "stopped" (no path: the worker
-    // may still be finishing).
-    void JobEnded(const QString& result, const QString& writtenPath);
+    // The job ended, told once per Run: "completed", "failed" or "stopped",
+    // with the file written or kept (empty when none).
+    void JobEnded(const QString& result, const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,13 +49,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnHidePreviewClicked(bool checked);
-    void OnShutdownClicked(bool checked);
-    bool JoinSucceeded() const;
-    void ReportJobEnd(const QString& result, const QString& writtenPath);
-    static void SleepMs(int ms);
+    void ShowProgress(const JobProgress& progress);
+    void ShowOutcome(const JobOutcome& outcome);
 
-    RunMonitorHost* m_host;
+    JobMonitor* m_monitor = nullptr;
+    bool m_shutdownWhenDone = false;
     QProgressBar* m_fileBar = nullptr;
     QProgressBar* m_totalBar = nullptr;
     CLabel* m_fileLabel = nullptr;
@@ -82,6 +61,4 @@ private:
     QPushButton* m_stopButton = nullptr;
     QCheckBox* m_shutdownBox = nullptr;
     QCheckBox* m_previewBox = nullptr;
-    // Between DoModal and the first report of the job's end.
-    bool m_jobOpen = false;
 };

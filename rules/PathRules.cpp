@@ -34,7 +34,8 @@ std::string ExtensionFromFormatText(const std::string& formatText) {
 
 std::optional<std::string> OutputPathFor(const std::string& folder, const std::string& inputPath,
                                          const std::string& extension) {
-    const std::optional<std::string> base = BaseNameOf(FileNameOf(inputPath));
-    if (!base) return std::nullopt;
-    return folder + kPathSeparator + *base + extension;
+    const std::string name = FileNameOf(inputPath);
+    if (name.empty()) return std::nullopt;
+    const std::optional<std::string> base = BaseNameOf(name);
+    return folder + kPathSeparator + (base && !base->empty() ? *base : name) + extension;
 }

@@ -25,6 +25,8 @@ std::string ExtensionFromFormatText(const std::string& formatText);
 
 // The output path for an input: folder + separator + the input's file name
 // up to its last '.' + extension, joined as they stand (a folder ending in a
-// separator gives two). Nothing when the file name has no '.'.
+// separator gives two). A file is known by what it holds, not by its name: a
+// name without an extension (or one that is only an extension) is taken
+// whole. Nothing when the path names no file.
 std::optional<std::string> OutputPathFor(const std::string& folder, const std::string& inputPath,
                                          const std::string& extension);

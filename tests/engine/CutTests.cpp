@@ -229,8 +229,6 @@ TEST(CutFailures, EachFailsTheEntryWithItsReasonAndLeavesNoFile) {
     TempDir dir;
     const std::string tone = dir.file("tone.wav");
     MakeSine(tone, 1.0, 44100, 2);
-    const std::string untitled = dir.file("untitled");
-    std::filesystem::copy_file(tone, untitled);
     const std::string silentVideo = dir.file("video.mp4");
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v",
                            "mpeg4", silentVideo}));
@@ -245,7 +243,6 @@ TEST(CutFailures, EachFailsTheEntryWithItsReasonAndLeavesNoFile) {
     const Row rows[] = {
         {dir.file("missing.wav"), out, dir.file("missing.wav") + ": No such file or directory"},
         {silentVideo, out, silentVideo + ": no audio stream"},
-        {untitled, out, untitled + ": the file name has no extension to replace"},
         {tone, dir.file("nowhere"), dir.file("nowhere/tone.mp3") + ": "},
         {tone, dir.file("plain"), dir.file("plain/tone.mp3") + ": "},
     };

@@ -125,21 +125,18 @@ TEST(Join, NothingOpensNoFileIsCreated) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-// A checked file whose name has no extension has no output name: the join
-// does not start, and that row's reason says why.
-TEST(Join, AFileWithoutExtensionKeepsTheJobFromStarting) {
+// A file is known by what it holds: a checked file whose name has no
+// extension joins like any other, and names the output when it comes first.
+TEST(Join, AFileWithoutExtensionJoinsLikeAnyOther) {
     TempDir dir;
-    MakeSine(dir.file("one.wav"), 1.0, 44100, 2);
     MakeSine(dir.file("untitled"), 1.0, 44100, 2, {"-f", "wav"});
+    MakeSine(dir.file("one.wav"), 1.0, 44100, 2);
     AVConvert engine;
-    EXPECT_FALSE(engine.Start(
-        MakeJoin({{dir.file("one.wav"), 1}, {dir.file("untitled"), 1}}, dir.path().string())));
-    EXPECT_FALSE(engine.IsWorkerRunning());
-    EXPECT_EQ(engine.m_currentIndex, -1);
-    ASSERT_EQ(engine.m_entryReasons.size(), 2u);
-    EXPECT_EQ(engine.m_entryReasons[1],
-              dir.file("untitled") + ": the file name has no extension to replace");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("one.mp3")));
+    RunJob(engine,
+           MakeJoin({{dir.file("untitled"), 1}, {dir.file("one.wav"), 1}}, dir.path().string()));
+    EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
+    EXPECT_EQ(engine.m_fileStatus[1], kStatusCompleted);
+    EXPECT_EQ(engine.m_writtenPath, dir.file("untitled.mp3"));
 }
 
 // A stop during the second entry finishes the file with what was joined.

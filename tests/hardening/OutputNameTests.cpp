@@ -62,8 +62,8 @@ std::vector<NameCase> NameCases() {
     return {
         {"Plain", "song.wav", {}, {}, "song.mp3"},
         {"CounterAfterTwoTakenNames", "song.wav", {"song.mp3", "song(0).mp3"}, {}, "song(1).mp3"},
-        // Without an extension there is no output name to make.
-        {"NoExtension", "song", {"song"}, {}, "", true},
+        // A name without an extension is taken whole.
+        {"NoExtension", "song", {"song"}, {}, "song.mp3"},
         {"DotsInTheName", "a.b.wav", {"a.b.mp3"}, {}, "a.b(0).mp3"},
         {"FolderHoldsTheName", "song.wav", {}, {"song.mp3"}, "song(0).mp3"},
         {"ColonInTheName", "a:b.wav", {"a:b.mp3"}, {}, "a:b(0).mp3"},

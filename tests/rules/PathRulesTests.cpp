@@ -44,8 +44,10 @@ TEST(PathRules, OutputPathFor) {
         // The folder and the separator are joined as they stand.
         {"/out/", "/music/song.wav", "/out//song.mp3"},
         {".", "song.live.flac", "./song.live.mp3"},
-        // A dot in a folder name is no extension.
-        {"/out", "/music.d/README", std::nullopt},
+        // A dot in a folder name is no extension: a name without one is
+        // taken whole, as is a name that is only an extension.
+        {"/out", "/music.d/README", "/out/README.mp3"},
+        {"/out", "/music/.hidden", "/out/.hidden.mp3"},
         {"/out", "/music/", std::nullopt},
     };
     for (const Case& c : cases)

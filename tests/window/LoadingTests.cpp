@@ -5,12 +5,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
 
+#include "DialogTemplate.h"
 #include "DialogWatcher.h"
 #include "EventLog.h"
 #include "KelvaroIds.h"
 #include "WindowTestSupport.h"
-#include "platform/DialogTemplate.h"
 
 using namespace kelvaro;
 
@@ -31,6 +32,9 @@ QStringList ReadLines(const QString& path) {
 class LoadingTest : public WindowTest {
 protected:
     QLineEdit* StartEdit() { return platform::Control<QLineEdit>(m_dlg.get(), kStartEdit); }
+    int JoinerRows() {
+        return platform::Control<QTreeWidget>(m_dlg.get(), kJoinList)->topLevelItemCount();
+    }
     // Starts Add without waiting for the files.
     void BeginAdd(const std::string& path) {
         m_choosers->QueueFiles(QStringList{QString::fromStdString(path)});
@@ -43,7 +47,7 @@ TEST_F(LoadingTest, TypedPointsSurviveTheFileBeingTakenIn) {
     for (int tab : {CKelvaroDlg::kCutterTab, CKelvaroDlg::kJoinerTab}) {
         SCOPED_TRACE(tab);
         SelectTab(tab);
-        const int rowsBefore = m_dlg->JoinerRowCount();
+        const int rowsBefore = JoinerRows();
         BeginAdd(song);
         // The probe's result is handed over through the event loop: until it
         // runs, the file is still being taken in, however fast the probe was.
@@ -58,11 +62,11 @@ TEST_F(LoadingTest, TypedPointsSurviveTheFileBeingTakenIn) {
         ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isLoading(); }, kLoadLimitMs));
         for (int id : kWaitForTheFile) EXPECT_TRUE(Enabled(id)) << id;
         if (tab == CKelvaroDlg::kCutterTab) {
-            EXPECT_EQ(m_dlg->SourcePath(), song);
+            EXPECT_EQ(m_dlg->preview().file().toStdString(), song);
             EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
             EXPECT_EQ(Text(kEndEdit), "00:00:03.000");
         } else {
-            EXPECT_EQ(m_dlg->JoinerRowCount(), rowsBefore + 1);
+            EXPECT_EQ(JoinerRows(), rowsBefore + 1);
         }
         // What the user types once the file is in stays.
         StartEdit()->selectAll();
@@ -75,7 +79,9 @@ TEST_F(LoadingTest, TypedPointsSurviveTheFileBeingTakenIn) {
 TEST_F(LoadingTest, RejectedFileGivesTheCommandsBack) {
     SelectTab(CKelvaroDlg::kJoinerTab);
     AddFiles({QString::fromStdString(Broken("bad.mp3"))});
-    EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8("文件:bad.mp3 无效!")});
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts()[0].startsWith("bad.mp3 cannot be added: "))
+        << MessageTexts()[0].toStdString();
     for (int id : kWaitForTheFile) {
         // Play and Stop wait for the cutter's first file.
         EXPECT_EQ(Enabled(id), id != kPlay && id != kStop) << id;
@@ -100,6 +106,7 @@ TEST_F(LoadingTest, WindowReportsFilesAndPointsToTheEventLog) {
     const std::string song = Tone("song.wav", 2.0);
     AddFiles({QString::fromStdString(song)});
     StartEdit()->setText("00:00:01.000");
+    QTest::keyClick(StartEdit(), Qt::Key_Return);
     m_dlg.reset();
 
     const QStringList expected = {

@@ -2,12 +2,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
 #include "OutputSettings.h"
+#include "PreviewController.h"
 #include "WindowDrag.h"
 #include "WindowTestSupport.h"
 
@@ -15,10 +17,10 @@ using namespace kelvaro;
 
 namespace {
 
-const int kCutterControls[] = {kSlider,    kStartPoint,   kEndPoint,   kStartLabel, kEndLabel,
-                               kClipLabel, kStartEdit,    kEndEdit,    kClipTime,   kPosition,
-                               kDuration,  kPreviewGroup, kPlay,       kStop,       kPlaySelection,
-                               kHint,      kConvert,      kHowToButton};
+const int kCutterControls[] = {kSlider,    kStartPoint,   kEndPoint,    kStartLabel, kEndLabel,
+                               kClipLabel, kStartEdit,    kEndEdit,     kClipTime,   kPosition,
+                               kDuration,  kPreviewGroup, kPlay,        kStop,       kPlaySelection,
+                               kHint,      kConvert,      kHowToButton, kLoadedFile};
 const int kJoinerControls[] = {kJoinList, kMerge, kSettings};
 const int kBothTabs[] = {kTab,         kHowToLink,    kAdd,    kRemove,
                          kOutputLabel, kOutputFolder, kBrowse, kFindTarget};
@@ -60,8 +62,9 @@ TEST_F(MainWindowTest, StartsInTheCutterTabWithNothingLoaded) {
     EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
     EXPECT_EQ(g_outputSettings.sampleRate, 44100);
     EXPECT_EQ(g_outputSettings.channels, 2);
-    EXPECT_EQ(m_dlg->playState(), "PLAY");
-    EXPECT_TRUE(m_dlg->playbackStopped());
+    EXPECT_EQ(m_dlg->preview().state(), PreviewController::PlayState::Stopped);
+    EXPECT_FALSE(m_dlg->preview().hasFile());
+    EXPECT_EQ(Text(kLoadedFile), "");
     EXPECT_FALSE(m_dlg->shutdownWhenDone());
 
     auto* list = platform::Control<CCheckListCtrl>(m_dlg.get(), kJoinList);
@@ -73,45 +76,65 @@ TEST_F(MainWindowTest, StartsInTheCutterTabWithNothingLoaded) {
     EXPECT_TRUE(list->IsHeaderCheckReady());
 }
 
-TEST_F(MainWindowTest, TabSwitchShowsEachTabsControlsAndStopsPreview) {
+TEST_F(MainWindowTest, TabSwitchShowsEachTabsControlsStopsPreviewAndKeepsThePoints) {
     const std::string song = Tone("song.wav", 5.0);
     AddFiles({QString::fromStdString(song)});
-    ASSERT_EQ(m_dlg->playState(), "PAUSE") << "the added file should be playing";
+    ASSERT_EQ(m_dlg->preview().state(), PreviewController::PlayState::Playing)
+        << "the added file should be playing";
+    m_dlg->preview().SetStart(1000);
+    m_dlg->preview().SetEnd(2500);
 
     SelectTab(CKelvaroDlg::kJoinerTab);
     ExpectShownSet(*this, false, [this](int id) { return Shown(id); });
-    EXPECT_TRUE(m_dlg->playbackStopped());
-    EXPECT_EQ(m_dlg->playState(), "PLAY");
-    EXPECT_FALSE(m_dlg->isTimerActive(kPollTimer));
-    EXPECT_FALSE(m_dlg->isTimerActive(kAuxTimer));
-    EXPECT_EQ(m_dlg->pollTimerId(), 0u);
+    EXPECT_EQ(m_dlg->preview().state(), PreviewController::PlayState::Stopped);
 
     SelectTab(CKelvaroDlg::kCutterTab);
     ExpectShownSet(*this, true, [this](int id) { return Shown(id); });
-    // Coming back does not start anything.
-    EXPECT_TRUE(m_dlg->playbackStopped());
+    // Coming back does not start anything, and Play keeps the points.
+    EXPECT_EQ(m_dlg->preview().state(), PreviewController::PlayState::Stopped);
+    m_dlg->OnPlayPause();
+    EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
+    EXPECT_EQ(Text(kEndEdit), "00:00:02.500");
+    EXPECT_EQ(Text(kClipTime), "00:00:01.500");
 }
 
-TEST_F(MainWindowTest, EnterAndEscapeEndTheDialogAndCloseConfirmsIt) {
+// Enter and Escape never end the window, wherever they are typed; only the
+// close box does.
+TEST_F(MainWindowTest, OnlyTheCloseBoxEndsTheWindow) {
     struct Case {
         const char* name;
-        std::function<void(QWidget*)> act;
-        int result;
+        int target;
+        int key;
     };
     const Case cases[] = {
-        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, QDialog::Rejected},
-        {"Enter in an edit", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
-         QDialog::Accepted},
-        {"close box", [](QWidget* w) { w->window()->close(); }, QDialog::Accepted},
+        {"Enter in a time box", kStartEdit, Qt::Key_Return},
+        {"Keypad Enter in a time box", kEndEdit, Qt::Key_Enter},
+        {"Escape in a time box", kStartEdit, Qt::Key_Escape},
+        {"Enter in the output box", kOutputFolder, Qt::Key_Return},
+        {"Escape on a button", kAdd, Qt::Key_Escape},
+        {"Enter on the tab strip", kTab, Qt::Key_Return},
     };
     for (const Case& c : cases) {
-        CKelvaroDlg dlg;
-        dlg.show();
-        ASSERT_TRUE(dlg.isVisible());
-        c.act(platform::FindControl(&dlg, kStartEdit));
-        EXPECT_FALSE(dlg.isVisible()) << c.name;
-        EXPECT_EQ(dlg.result(), c.result) << c.name;
+        QWidget* target = platform::FindControl(m_dlg.get(), c.target);
+        if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+        QTest::keyClick(target, Qt::Key(c.key));
+        EXPECT_TRUE(m_dlg->isVisible()) << c.name;
     }
+    QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
+    EXPECT_TRUE(m_dlg->isVisible());
+
+    m_dlg->close();
+    EXPECT_FALSE(m_dlg->isVisible());
+    EXPECT_EQ(m_dlg->result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, TitleAndCutterNameTheLoadedFile) {
+    AddFiles({QString::fromStdString(Tone("song.wav", 2.0))});
+    EXPECT_EQ(m_dlg->windowTitle(), "song.wav - Zorvani");
+    EXPECT_EQ(Text(kLoadedFile), "File: song.wav");
+    m_dlg->OnRemove();
+    EXPECT_EQ(m_dlg->windowTitle(), "Zorvani");
+    EXPECT_EQ(Text(kLoadedFile), "");
 }
 
 TEST_F(MainWindowTest, HandCursorOverTheListedButtonsWhereverTheTabIs) {

@@ -5,6 +5,7 @@
 #include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
+#include "PreviewController.h"
 #include "WindowTestSupport.h"
 
 using namespace kelvaro;
@@ -12,9 +13,10 @@ using namespace kelvaro;
 class MediaListTest : public WindowTest {
 protected:
     CCheckListCtrl* List() { return platform::Control<CCheckListCtrl>(m_dlg.get(), kJoinList); }
-    QString Cell(int row, int column) {
-        return QString::fromStdString(m_dlg->JoinerItemText(row, column));
-    }
+    QString Cell(int row, int column) { return List()->topLevelItem(row)->text(column); }
+    int Rows() { return List()->topLevelItemCount(); }
+    std::string Source() { return m_dlg->preview().file().toStdString(); }
+    PreviewController::PlayState State() { return m_dlg->preview().state(); }
 };
 
 TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
@@ -29,7 +31,7 @@ TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
     AddFiles({QString::fromStdString(b), QString::fromStdString(longFile)});
 
     EXPECT_TRUE(m_messages->calls().empty()) << MessageTexts().join('|').toStdString();
-    ASSERT_EQ(m_dlg->JoinerRowCount(), 3);
+    ASSERT_EQ(Rows(), 3);
     const struct {
         std::string path;
         const char* end;
@@ -50,8 +52,8 @@ TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
     EXPECT_EQ(m_dlg->fileRecords()[2].filePath.toStdString(), longFile);
     EXPECT_EQ(m_dlg->fileRecords()[2].status, 0);
     // The joiner does not touch the cutter's source or start the player.
-    EXPECT_TRUE(m_dlg->SourcePath().empty());
-    EXPECT_EQ(m_dlg->playState(), "PLAY");
+    EXPECT_TRUE(Source().empty());
+    EXPECT_EQ(State(), PreviewController::PlayState::Stopped);
 }
 
 TEST_F(MediaListTest, RejectedFileStopsTheRestOfTheSelection) {
@@ -62,21 +64,21 @@ TEST_F(MediaListTest, RejectedFileStopsTheRestOfTheSelection) {
         SCOPED_TRACE(tab);
         m_messages->clear();
         SelectTab(tab);
-        const int rowsBefore = m_dlg->JoinerRowCount();
+        const int rowsBefore = Rows();
         const size_t recordsBefore = m_dlg->fileRecords().size();
         AddFiles({QString::fromStdString(first), QString::fromStdString(bad),
                   QString::fromStdString(third)});
 
-        EXPECT_EQ(MessageTexts(), QStringList{QString::fromUtf8("文件:bad.mp3 无效!")});
+        ASSERT_EQ(MessageTexts().size(), 1);
+        EXPECT_TRUE(MessageTexts()[0].startsWith("bad.mp3 cannot be added: "))
+            << MessageTexts()[0].toStdString();
         EXPECT_EQ(m_dlg->fileRecords().size(), recordsBefore + 1);
         if (tab == CKelvaroDlg::kJoinerTab) {
-            ASSERT_EQ(m_dlg->JoinerRowCount(), rowsBefore + 1);
+            ASSERT_EQ(Rows(), rowsBefore + 1);
             EXPECT_EQ(Cell(rowsBefore, 0).toStdString(), first);
         } else {
-            // The accepted file is the source, but the Add ended early: no playback.
-            EXPECT_EQ(m_dlg->SourcePath(), first);
-            EXPECT_EQ(m_dlg->playState(), "PLAY");
-            EXPECT_TRUE(m_dlg->playbackStopped());
+            // The file taken in before the refused one is loaded.
+            EXPECT_EQ(Source(), first);
         }
     }
 }
@@ -86,31 +88,47 @@ TEST_F(MediaListTest, CutterTakesTheLastFileAndPlaysIt) {
     const std::string b = Tone("b.wav", 6.0);
     AddFiles({QString::fromStdString(a), QString::fromStdString(b)});
 
-    EXPECT_EQ(m_dlg->SourcePath(), b);
-    EXPECT_EQ(m_dlg->JoinerRowCount(), 0);
+    EXPECT_EQ(Source(), b);
+    EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(Enabled(kPlay));
     EXPECT_TRUE(Enabled(kStop));
     EXPECT_TRUE(Enabled(kSlider));
-    EXPECT_EQ(m_dlg->playState(), "PAUSE");
+    EXPECT_EQ(State(), PreviewController::PlayState::Playing);
     EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
     EXPECT_EQ(Text(kEndEdit), "00:00:06.000");
     EXPECT_EQ(Text(kClipTime), "00:00:06.000");
     // The dummy audio driver consumes audio at the real rate.
-    EXPECT_TRUE(WaitUntil([this] { return m_dlg->positionMs() >= 300; }, 5000))
-        << m_dlg->positionMs();
+    EXPECT_TRUE(WaitUntil([this] { return m_dlg->preview().positionMs() >= 300; }, 5000))
+        << m_dlg->preview().positionMs();
     EXPECT_EQ(Text(kDuration), "/ 00:00:06.000");
 }
 
-TEST_F(MediaListTest, RejectedOnlyFileLeavesNoSource) {
-    const std::string good = Tone("good.wav", 1.0);
+// A refused file loses nothing: the cutter keeps its file and points. The
+// message says why the file was refused.
+TEST_F(MediaListTest, RefusedFileKeepsTheLoadedFileAndSaysWhy) {
+    const std::string good = Tone("good.wav", 3.0);
     AddFiles({QString::fromStdString(good)});
-    ASSERT_EQ(m_dlg->SourcePath(), good);
+    ASSERT_EQ(Source(), good);
+    m_dlg->preview().SetStart(1000);
 
-    AddFiles({QString::fromStdString(Broken("bad.wav"))});
-    EXPECT_TRUE(m_dlg->SourcePath().empty());
-    m_messages->clear();
-    m_dlg->OnConvert();
-    EXPECT_EQ(MessageTexts(), QStringList{"Add file first!"});
+    // A video without sound, and bytes no demuxer reads.
+    const std::string silentVideo = m_dir.file("silent.mp4");
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5", "-t", "1",
+                                        "-c:v", "mpeg4", silentVideo}));
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {silentVideo, "silent.mp4 cannot be added: it holds no audio stream."},
+        {Broken("bad.wav"), "bad.wav cannot be added: it cannot be opened as a media file."},
+    };
+    for (const auto& c : cases) {
+        m_messages->clear();
+        AddFiles({QString::fromStdString(c.path)});
+        EXPECT_EQ(MessageTexts(), QStringList{c.message});
+        EXPECT_EQ(Source(), good);
+        EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
+    }
 }
 
 TEST_F(MediaListTest, CancelledChooserChangesNothing) {
@@ -118,10 +136,16 @@ TEST_F(MediaListTest, CancelledChooserChangesNothing) {
     AddFiles({QString::fromStdString(good)});
     m_choosers->QueueFiles(std::nullopt);
     m_dlg->OnAddFiles();
-    EXPECT_EQ(m_dlg->SourcePath(), good);
+    EXPECT_EQ(Source(), good);
     ASSERT_EQ(m_choosers->fileRequests().size(), 2u);
-    EXPECT_TRUE(m_choosers->fileRequests()[1].filter.startsWith(
-        "All audio files|*.aac;*.ac3;*.aiff;*.ape;*.cue;*.mpa;*.au;*.flac;*.mp3;"));
+    // Video containers whose sound can be cut are offered, and "All files"
+    // shows names without an extension too.
+    const QString filter = m_choosers->fileRequests()[1].filter;
+    EXPECT_TRUE(filter.startsWith("Audio and video files|*.mp3;")) << filter.toStdString();
+    for (const char* type : {"*.mp4;", "*.mkv;", "*.webm;", "*.wav;", "*.flac;"}) {
+        EXPECT_TRUE(filter.contains(type)) << type;
+    }
+    EXPECT_TRUE(filter.endsWith("|All files|*|")) << filter.toStdString();
 }
 
 TEST_F(MediaListTest, DeleteRemovesTheSelectedRowAndSelectsItsNeighbour) {
@@ -129,29 +153,28 @@ TEST_F(MediaListTest, DeleteRemovesTheSelectedRowAndSelectsItsNeighbour) {
     const std::string tone = Tone("t.wav", 1.0);
     AddFiles(
         {QString::fromStdString(tone), QString::fromStdString(tone), QString::fromStdString(tone)});
-    ASSERT_EQ(m_dlg->JoinerRowCount(), 3);
+    ASSERT_EQ(Rows(), 3);
     List()->clearSelection();
     List()->setFocus();
 
     // No selection: nothing happens.
     QTest::keyClick(List(), Qt::Key_Delete);
-    EXPECT_EQ(m_dlg->JoinerRowCount(), 3);
+    EXPECT_EQ(Rows(), 3);
 
     // The last row goes; the one before it becomes the selection.
-    m_dlg->SetJoinerItemText(2, 4, "third");
-    m_dlg->SetJoinerItemText(1, 4, "second");
+    List()->topLevelItem(2)->setText(4, "third");
+    List()->topLevelItem(1)->setText(4, "second");
     List()->topLevelItem(2)->setSelected(true);
     QTest::keyClick(List(), Qt::Key_Delete);
-    ASSERT_EQ(m_dlg->JoinerRowCount(), 2);
+    ASSERT_EQ(Rows(), 2);
     ASSERT_EQ(List()->selectedItems().size(), 1);
     EXPECT_EQ(List()->selectedItems()[0]->text(4), "second");
 
-    // A middle row goes; the row that moved into its place is selected. Remove
-    // also clears the cutter's times.
+    // A middle row goes; the row that moved into its place is selected.
     List()->clearSelection();
     List()->topLevelItem(0)->setSelected(true);
     m_dlg->OnRemove();
-    ASSERT_EQ(m_dlg->JoinerRowCount(), 1);
+    ASSERT_EQ(Rows(), 1);
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(List()->topLevelItem(0)->text(4), "second");
     EXPECT_EQ(m_dlg->fileRecords().size(), 3u);

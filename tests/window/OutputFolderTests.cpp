@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "AVConvert.h"
+#include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
@@ -30,13 +31,13 @@ protected:
     }
 };
 
-TEST_F(OutputFolderTest, BrowseAddsEveryChoiceAndCancelChangesNothing) {
+TEST_F(OutputFolderTest, BrowseListsEachFolderOnceAndCancelChangesNothing) {
     const QString music = Folder("music");
     m_choosers->QueueFolder(music);
     m_dlg->OnBrowse();
     m_choosers->QueueFolder(music);
     m_dlg->OnBrowse();
-    EXPECT_EQ(Items(), (QStringList{music, music}));
+    EXPECT_EQ(Items(), (QStringList{music}));
     EXPECT_EQ(m_dlg->outputFolder(), music);
     EXPECT_EQ(m_dlg->lastOutputFolder(), music);
     EXPECT_EQ(Combo()->currentText(), music);
@@ -47,8 +48,21 @@ TEST_F(OutputFolderTest, BrowseAddsEveryChoiceAndCancelChangesNothing) {
     m_dlg->OnBrowse();
     EXPECT_EQ(m_dlg->outputFolder(), music);
     EXPECT_EQ(m_dlg->lastOutputFolder(), music);
-    EXPECT_EQ(Items().size(), 2);
+    EXPECT_EQ(Items().size(), 1);
     EXPECT_TRUE(m_messages->calls().empty());
+}
+
+TEST_F(OutputFolderTest, TildeNamesTheHomeFolder) {
+    const struct {
+        const char* typed;
+        QString expected;
+    } cases[] = {
+        {"~", QDir::homePath()}, {"~/Music", QDir::homePath() + "/Music"}, {"/srv/~x", "/srv/~x"}};
+    for (const auto& c : cases) {
+        Combo()->setEditText(c.typed);
+        m_dlg->UpdateData(true);
+        EXPECT_EQ(m_dlg->outputFolder(), c.expected) << c.typed;
+    }
 }
 
 TEST_F(OutputFolderTest, BrowseRejectsAMissingFolderAndAsksAgain) {
@@ -91,7 +105,7 @@ TEST_F(OutputFolderTest, ConvertAndMergeRefuseBadFoldersBeforeStarting) {
         Combo()->setEditText(QString::fromStdString(m_dir.file("missing")));
         command();
         EXPECT_EQ(MessageTexts(),
-                  QStringList{"The folder that you selected does not exit.Please specify a "
+                  QStringList{"The folder that you selected does not exist. Please specify a "
                               "different folder!"});
         // The bare separator: nothing happens at all, not even a message.
         m_messages->clear();
@@ -100,7 +114,7 @@ TEST_F(OutputFolderTest, ConvertAndMergeRefuseBadFoldersBeforeStarting) {
         EXPECT_TRUE(m_messages->calls().empty());
         EXPECT_EQ(m_dlg->lastOutputFolder(), before);
         EXPECT_FALSE(g_engine->IsWorkerRunning());
-        EXPECT_FALSE(m_dlg->isTimerActive(kRunMonitorTimer));
+        EXPECT_FALSE(m_dlg->jobMonitor().running());
     }
 }
 
@@ -122,7 +136,8 @@ TEST_F(OutputFolderTest, TypedFolderIsUsedAsTyped) {
     ASSERT_EQ(g_engine->m_outputPaths.size(), 1u);
     EXPECT_EQ(g_engine->m_outputPaths[0], typed.toStdString() + "/song.mp3");
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_dir.file("typed/song.mp3"))));
-    EXPECT_EQ(MessageTexts(), QStringList{"Congratulations! file has completed!"});
+    EXPECT_EQ(MessageTexts(),
+              QStringList{"Congratulations! The clip has been saved as\n" + typed + "/song.mp3"});
 }
 
 TEST_F(OutputFolderTest, MergeChecksTheListFirst) {
@@ -132,7 +147,7 @@ TEST_F(OutputFolderTest, MergeChecksTheListFirst) {
     SelectTab(CKelvaroDlg::kJoinerTab);
     const std::string song = Tone("song.wav", 1.0);
     AddFiles({QString::fromStdString(song), QString::fromStdString(song)});
-    m_dlg->SetJoinerRowChecked(1, false);
+    platform::Control<CCheckListCtrl>(m_dlg.get(), kJoinList)->SetCheck(1, false);
     m_messages->clear();
     m_dlg->OnMerge();
     EXPECT_EQ(MessageTexts(), QStringList{"At least select two files!"});
@@ -152,5 +167,5 @@ TEST_F(OutputFolderTest, MergeChecksTheListFirst) {
     EXPECT_EQ(MessageTexts(),
               QStringList{"Too many files: at most 9999 files can be joined at once."});
     EXPECT_FALSE(g_engine->IsWorkerRunning());
-    EXPECT_FALSE(m_dlg->isTimerActive(kRunMonitorTimer));
+    EXPECT_FALSE(m_dlg->jobMonitor().running());
 }

@@ -1,191 +1,171 @@
-// The preview controller against the real player under the dummy audio driver.
+// What the window shows of the preview and how its controls drive it: the
+// buttons, labels and slider, the time boxes, and the refusals. The rules of
+// the points themselves are the preview controller's own tests.
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
 
 #include "CBitmapSlider.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
 #include "Plavo.h"
+#include "PreviewController.h"
 #include "WindowTestSupport.h"
 
 using namespace kelvaro;
+using State = PreviewController::PlayState;
 
 class PreviewTest : public WindowTest {
 protected:
     CBitmapSlider* Slider() { return platform::Control<CBitmapSlider>(m_dlg.get(), kSlider); }
-    void SetEdit(int id, const char* text) {
-        platform::Control<QLineEdit>(m_dlg.get(), id)->setText(text);
+    QLineEdit* Edit(int id) { return platform::Control<QLineEdit>(m_dlg.get(), id); }
+    // Types `text` into a time box and presses Enter, as the user would.
+    void Type(int id, const QString& text) {
+        Edit(id)->setFocus();
+        Edit(id)->clear();
+        QTest::keyClicks(Edit(id), text);
+        QTest::keyClick(Edit(id), Qt::Key_Return);
     }
-    // Pauses the playing file and moves the player to `seconds`; the next poll
-    // reads that position.
-    void PauseAt(double seconds) {
-        if (m_dlg->playState() == "PAUSE") m_dlg->OnPlayPause();
-        ASSERT_EQ(m_dlg->playState(), "PLAY");
-        ASSERT_EQ(Plavo_SetCurrentPosition(seconds), 0);
-        m_dlg->PollPlayback();
-        ASSERT_EQ(m_dlg->positionMs(), static_cast<int32_t>(seconds * 1000));
-    }
+    PreviewController& Preview() { return m_dlg->preview(); }
+    QString PlayTip() { return platform::FindControl(m_dlg.get(), kPlay)->toolTip(); }
 };
 
-TEST_F(PreviewTest, PlayPausesAndResumesWithoutReload) {
-    AddFiles({QString::fromStdString(Tone("song.wav", 8.0))});
-    ASSERT_EQ(m_dlg->playState(), "PAUSE");
-    ASSERT_TRUE(WaitUntil([this] { return m_dlg->positionMs() >= 200; }, 5000));
-    // Points the user typed while playing must survive a pause and a resume.
-    SetEdit(kStartEdit, "00:00:01.000");
-    SetEdit(kEndEdit, "00:00:03.000");
-
-    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Pause");
-    m_dlg->OnPlayPause();  // pause
-    EXPECT_EQ(m_dlg->playState(), "PLAY");
-    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Play");
-    EXPECT_FALSE(m_dlg->playbackStopped());
-    EXPECT_TRUE(m_dlg->isTimerActive(kPollTimer));
-    Pump(250);
-    const int32_t held = m_dlg->positionMs();
-    Pump(300);
-    EXPECT_NEAR(m_dlg->positionMs(), held, 30) << "paused playback must hold its position";
-
-    m_dlg->OnPlayPause();  // resume, no reload
-    EXPECT_EQ(m_dlg->playState(), "PAUSE");
-    EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
-    EXPECT_EQ(Text(kEndEdit), "00:00:03.000");
-    EXPECT_EQ(Text(kClipTime), "00:00:02.000");
-    EXPECT_TRUE(WaitUntil([&] { return m_dlg->positionMs() >= held + 200; }, 5000))
-        << "resumed from " << held << " now " << m_dlg->positionMs();
-}
-
-TEST_F(PreviewTest, StopThenPlayReloadsAndResetsThePoints) {
-    AddFiles({QString::fromStdString(Tone("song.wav", 4.0))});
-    SetEdit(kStartEdit, "00:00:01.000");
-    SetEdit(kEndEdit, "00:00:02.000");
-
-    m_dlg->StopPlayback();
-    EXPECT_TRUE(m_dlg->playbackStopped());
-    EXPECT_EQ(m_dlg->playState(), "PLAY");
-    EXPECT_FALSE(Enabled(kSlider));
-    EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
-    EXPECT_EQ(Text(kDuration), "00:00:00.000");
-    EXPECT_EQ(m_dlg->pollTimerId(), 0u);
-    double duration = 0;
-    EXPECT_EQ(Plavo_GetDuration(&duration), -1) << "the player's file must be closed";
+TEST_F(PreviewTest, ButtonLabelsAndSliderFollowThePlayState) {
+    AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
+    ASSERT_EQ(Preview().state(), State::Playing);
+    EXPECT_EQ(PlayTip(), "Pause");
+    EXPECT_TRUE(Enabled(kSlider));
+    ASSERT_TRUE(WaitUntil([this] { return Preview().positionMs() >= 200; }, 5000));
+    EXPECT_EQ(Text(kDuration), "/ 00:00:06.000");
+    EXPECT_NE(Text(kPosition), "00:00:00.000 / ");
 
     m_dlg->OnPlayPause();
-    EXPECT_EQ(m_dlg->playState(), "PAUSE");
-    EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
-    EXPECT_EQ(Text(kEndEdit), "00:00:04.000");
-    EXPECT_EQ(Text(kClipTime), "00:00:04.000");
-    EXPECT_EQ(Slider()->GetStartMarker(), 0);
-    EXPECT_EQ(Slider()->GetEndMarker(), 1000);
-    EXPECT_TRUE(WaitUntil([this] { return m_dlg->positionMs() > 0; }, 5000));
+    EXPECT_EQ(Preview().state(), State::Paused);
+    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_TRUE(Enabled(kSlider));
+
+    // A seek while paused plays, and the button says so: one click pauses.
+    Slider()->SetPos(500);
+    m_dlg->OnSliderPosChanged(kSlider);
+    EXPECT_EQ(Preview().state(), State::Playing);
+    EXPECT_EQ(PlayTip(), "Pause");
+    EXPECT_EQ(Preview().positionMs(), 3000);
+    m_dlg->OnPlayPause();
+    EXPECT_EQ(Preview().state(), State::Paused);
+
+    m_dlg->StopPlayback();
+    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_FALSE(Enabled(kSlider));
+    EXPECT_EQ(Slider()->GetPos(), 0);
+    EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
+    EXPECT_EQ(Text(kDuration), "00:00:00.000");
+    double duration = 0;
+    EXPECT_EQ(Plavo_GetDuration(&duration), -1) << "the player's file must be closed";
 }
 
-TEST_F(PreviewTest, PlaySelectionStopsWithinOnePollAfterTheEnd) {
+// A committed time is rewritten in full; a box that holds no time is marked
+// red with the accepted forms, and the point keeps its last value.
+TEST_F(PreviewTest, TimeBoxesReadTimesStrictly) {
+    AddFiles({QString::fromStdString(Tone("song.wav", 200.0, 8000, 1))});
+    const struct {
+        const char* typed;
+        const char* shown;  // nullptr: refused, the text stays as typed
+        int32_t pointMs;
+    } cases[] = {
+        {"1:30", "00:01:30.000", 90000},
+        {"90.5", "00:01:30.500", 90500},
+        {" 00:00:05.25 ", "00:00:05.250", 5250},
+        {"0:10", "00:00:10.000", 10000},
+        {"1:3", nullptr, 10000},
+        {"00:61:00", nullptr, 10000},
+        {"1:30x", nullptr, 10000},
+        {"", nullptr, 10000},
+    };
+    for (const auto& c : cases) {
+        Type(kStartEdit, c.typed);
+        const bool valid = c.shown != nullptr;
+        EXPECT_EQ(Text(kStartEdit), valid ? c.shown : c.typed) << c.typed;
+        EXPECT_EQ(Edit(kStartEdit)->property("invalidTime").toBool(), !valid) << c.typed;
+        EXPECT_EQ(Edit(kStartEdit)->toolTip().contains("hh:mm:ss"), !valid) << c.typed;
+        EXPECT_EQ(Preview().startMs(), c.pointMs) << c.typed;
+        EXPECT_TRUE(m_dlg->isVisible()) << "Enter must not end the window";
+    }
+    EXPECT_TRUE(m_messages->calls().empty());
+}
+
+TEST_F(PreviewTest, SliderSelectionAndClipTimeFollowCommittedTimes) {
+    AddFiles({QString::fromStdString(Tone("song.wav", 10.0))});
+    Type(kStartEdit, "2.5");
+    Type(kEndEdit, "0:07.5");
+    EXPECT_EQ(Slider()->GetStartMarker(), 250);
+    EXPECT_EQ(Slider()->GetEndMarker(), 750);
+    EXPECT_EQ(Text(kClipTime), "00:00:05.000");
+}
+
+// Set Start never moves End and Set End never moves Start; a point that would
+// cross the other is refused with a message.
+TEST_F(PreviewTest, SetStartAndSetEndMoveOnlyTheirOwnPoint) {
+    AddFiles({QString::fromStdString(Tone("long.wav", 90.0, 8000, 1))});
+    const auto holdAt = [this](int32_t ms) {
+        Preview().SeekTo(ms);
+        if (Preview().state() == State::Playing) m_dlg->OnPlayPause();
+    };
+    holdAt(60445);
+    m_dlg->OnEndPoint();
+    holdAt(30425);
+    m_dlg->OnStartPoint();
+    EXPECT_EQ(Text(kStartEdit), "00:00:30.425");
+    EXPECT_EQ(Text(kEndEdit), "00:01:00.445");
+    EXPECT_EQ(Text(kClipTime), "00:00:30.020");
+
+    holdAt(70000);
+    m_dlg->OnStartPoint();
+    holdAt(10000);
+    m_dlg->OnEndPoint();
+    EXPECT_EQ(Text(kStartEdit), "00:00:30.425");
+    EXPECT_EQ(Text(kEndEdit), "00:01:00.445");
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{"The start point must come before the end point (00:01:00.445).",
+                           "The end point must come after the start point (00:00:30.425)."}));
+}
+
+TEST_F(PreviewTest, PlayClipStopsWithinOnePollAfterTheEnd) {
     AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
-    SetEdit(kStartEdit, "00:00:01.000");
-    SetEdit(kEndEdit, "00:00:01.600");
+    Type(kStartEdit, "00:00:01.000");
+    Type(kEndEdit, "00:00:01.600");
 
     // Follow every poll: the last position seen before the stop must lie
     // within one poll interval (plus the player's own granularity) of the end.
     int32_t lastSeen = 0;
-    QElapsedTimer clock;
-    clock.start();
     m_dlg->OnPlaySelection();
-    EXPECT_TRUE(m_dlg->isTimerActive(kPollTimer));
+    EXPECT_EQ(PlayTip(), "Pause");
     const bool stopped = WaitUntil(
         [&] {
-            if (m_dlg->positionMs() > 0) lastSeen = m_dlg->positionMs();
-            return m_dlg->pollTimerId() == 0;
+            if (Preview().positionMs() > 0) lastSeen = Preview().positionMs();
+            return Preview().state() == State::Stopped;
         },
         5000);
     ASSERT_TRUE(stopped);
     EXPECT_GE(lastSeen, 1000);
     // One 100 ms poll plus slack for a loaded machine; a missed end runs on
     // to the end of the 6 s file.
-    EXPECT_LT(lastSeen, 1600 + 400) << "the selection ran past its end";
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(lastSeen, 1600 + 400) << "the clip ran past its end";
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
-    EXPECT_EQ(Slider()->GetPos(), 0);
-    double duration = 0;
-    EXPECT_EQ(Plavo_GetDuration(&duration), -1);
-
-    // An end before the start stops at the first poll.
-    SetEdit(kStartEdit, "00:00:02.000");
-    SetEdit(kEndEdit, "00:00:00.500");
-    m_dlg->OnPlaySelection();
-    EXPECT_TRUE(WaitUntil([&] { return m_dlg->pollTimerId() == 0; }, 1000));
+    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
+    EXPECT_EQ(Text(kEndEdit), "00:00:01.600");
 }
 
-TEST_F(PreviewTest, StartAndEndPointTakeThePlaybackPosition) {
-    AddFiles({QString::fromStdString(Tone("three-minutes.wav", 180.0, 8000, 1))});
-    PauseAt(10.0);
-    m_dlg->OnStartPoint();
-    EXPECT_EQ(Text(kStartEdit), "00:00:10.000");
-    EXPECT_EQ(Text(kEndEdit), "00:03:00.000");
-    EXPECT_EQ(Text(kClipTime), "00:02:50.000");
-    EXPECT_EQ(Slider()->GetMarkerMode(), 1);
-
-    PauseAt(30.0);
-    m_dlg->OnEndPoint();
-    EXPECT_EQ(Text(kStartEdit), "00:00:10.000");
-    EXPECT_EQ(Text(kEndEdit), "00:00:30.000");
-    EXPECT_EQ(Text(kClipTime), "00:00:20.000");
-    EXPECT_EQ(Slider()->GetMarkerMode(), 2);
-
-    // An end point before the start swaps the two times.
-    PauseAt(4.0);
-    m_dlg->OnEndPoint();
-    EXPECT_EQ(Text(kStartEdit), "00:00:04.000");
-    EXPECT_EQ(Text(kEndEdit), "00:00:10.000");
-    EXPECT_EQ(Text(kClipTime), "00:00:06.000");
-}
-
-TEST_F(PreviewTest, PlayerEndStopsPreviewAndSliderSeeksAndResumes) {
-    AddFiles({QString::fromStdString(Tone("short.wav", 1.0))});
-    m_dlg->OnPlayPause();  // pause
-    ASSERT_EQ(m_dlg->playState(), "PLAY");
-
-    // Dragging while paused resumes playback at the new place.
-    Slider()->SetPos(500);
-    EXPECT_EQ(m_dlg->OnSliderPosChanged(kSlider), 0);
-    EXPECT_EQ(m_dlg->positionMs(), 500);
-
-    // The end arrives from the player's thread as a posted call.
-    EXPECT_TRUE(WaitUntil([this] { return m_dlg->playbackStopped(); }, 5000));
-    EXPECT_EQ(m_dlg->pollTimerId(), 0u);
-    EXPECT_FALSE(Enabled(kSlider));
-    EXPECT_EQ(Text(kDuration), "00:00:00.000");
-}
-
-TEST_F(PreviewTest, CommandsWithoutASourceDoNothing) {
+TEST_F(PreviewTest, CommandsWithoutAFileDoNothing) {
     m_dlg->OnStartPoint();
     m_dlg->OnEndPoint();
     m_dlg->OnPlaySelection();
+    m_dlg->OnPlayPause();
+    EXPECT_EQ(Preview().state(), State::Stopped);
     EXPECT_EQ(Text(kStartEdit), "00:00:00.000");
     EXPECT_EQ(Text(kEndEdit), "00:00:00.000");
-    EXPECT_EQ(m_dlg->pollTimerId(), 0u);
-    // Ticks of the auxiliary timer have nothing to do.
-    m_dlg->OnTimer(kAuxTimer);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 /");
-}
-
-TEST_F(PreviewTest, PlayAfterASelectionEndedWhilePausedPlaysAgain) {
-    AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
-    m_dlg->OnPlayPause();  // pause
-    SetEdit(kStartEdit, "00:00:01.000");
-    SetEdit(kEndEdit, "00:00:01.300");
-    m_dlg->OnPlaySelection();
-    ASSERT_TRUE(WaitUntil([&] { return m_dlg->pollTimerId() == 0; }, 5000));
-    ASSERT_FALSE(m_dlg->playbackStopped());
-
-    // The player's file was closed by the selection's end; Play must still play,
-    // and the points the user set stay.
-    m_dlg->OnPlayPause();
-    EXPECT_EQ(m_dlg->playState(), "PAUSE");
-    EXPECT_EQ(platform::FindControl(m_dlg.get(), kPlay)->toolTip(), "Pause");
-    EXPECT_TRUE(WaitUntil([this] { return m_dlg->positionMs() >= 200; }, 5000));
-    EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
-    EXPECT_EQ(Text(kEndEdit), "00:00:01.300");
+    EXPECT_TRUE(m_messages->calls().empty());
 }
 
 TEST_F(PreviewTest, FileShorterThanAMillisecondPutsTheMarkersAtTheEnds) {
@@ -195,7 +175,7 @@ TEST_F(PreviewTest, FileShorterThanAMillisecondPutsTheMarkersAtTheEnds) {
     Slider()->SetStartMarker(300);
     Slider()->SetEndMarker(600);
     AddFiles({QString::fromStdString(tiny)});
-    ASSERT_EQ(m_dlg->SourcePath(), tiny) << MessageTexts().join('|').toStdString();
+    ASSERT_EQ(Preview().file().toStdString(), tiny) << MessageTexts().join('|').toStdString();
     EXPECT_EQ(Slider()->GetStartMarker(), 0);
     EXPECT_EQ(Slider()->GetEndMarker(), 1000);
     EXPECT_EQ(Text(kStartEdit), "00:00:00.000");

@@ -12,11 +12,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "AVConvert.h"
 #include "AudioAnalysis.h"
@@ -43,8 +46,12 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-constexpr const char* kSuccess = "Congratulations! file has completed!";
-constexpr const char* kFailure = "file failed! please visit our officail website for details!";
+std::string CutSuccess(const std::string& path) {
+    return "Congratulations! The clip has been saved as\n" + path;
+}
+std::string JoinSuccess(const std::string& path) {
+    return "Congratulations! The joined file has been saved as\n" + path;
+}
 
 bool MakeMp3Tone(const std::string& path, double seconds, double frequency, int channels = 2) {
     testsupport::ToneSpec spec;
@@ -105,10 +112,16 @@ protected:
             ->setEditText(QString::fromStdString(folder));
     }
 
+    // Types both times and commits each with Enter.
     void SetPoints(const char* start, const char* end) {
-        platform::Control<QLineEdit>(m_dlg.get(), kelvaro::kStartEdit)->setText(start);
-        platform::Control<QLineEdit>(m_dlg.get(), kelvaro::kEndEdit)->setText(end);
+        for (const auto& [id, text] :
+             {std::pair{kelvaro::kStartEdit, start}, {kelvaro::kEndEdit, end}}) {
+            auto* edit = platform::Control<QLineEdit>(m_dlg.get(), id);
+            edit->setText(text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
     }
+    QString RowStatus(int row) { return List().topLevelItem(row)->text(4); }
 
     void Add(const std::vector<std::string>& paths) {
         QStringList list;
@@ -171,18 +184,19 @@ TEST_F(WorkflowTest, CutWritesTheRangeBetweenThePoints) {
 
     EXPECT_TRUE(watch.dialogShown);
     EXPECT_FALSE(progress().isVisible());
-    // Until the first tick the dialog shows its template text; every tick,
-    // the last one included, writes the same total.
-    const std::string total = "0 Task Completed / Total 1 Task(s)";
+    // Until the first tick the dialog shows its template text; the one task
+    // counts as completed once its file is written.
     for (const auto& label : watch.totalLabels) {
         if (label != "Converting...") {
-            EXPECT_EQ(label, total);
+            EXPECT_TRUE(label == "0 Task Completed / Total 1 Task(s)" ||
+                        label == "1 Task Completed / Total 1 Task(s)")
+                << label;
         }
     }
     EXPECT_EQ(
         platform::Control<CLabel>(&progress(), progressdlg::kTotalLabel)->text().toStdString(),
-        total);
-    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+        "1 Task Completed / Total 1 Task(s)");
+    EXPECT_EQ(Messages(), std::vector<std::string>{CutSuccess(m_outFolder + "/tone.mp3")});
     EXPECT_EQ(Opened(), std::vector<std::string>{m_outFolder});
     EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"tone.mp3"});
     const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/tone.mp3");
@@ -191,17 +205,59 @@ TEST_F(WorkflowTest, CutWritesTheRangeBetweenThePoints) {
     EXPECT_NEAR(testsupport::EstimateFrequency(audio, 1.0, 8.0), 440.0, 5.0);
 }
 
-TEST_F(WorkflowTest, SourceNameWithoutDotRunsAndFails) {
+// Files are recognised by what they hold: a name without an extension is
+// cut into name.mp3, and an existing name is never overwritten.
+TEST_F(WorkflowTest, SourceNameWithoutExtensionIsCutToNameMp3) {
     const std::string source = m_dir.file("tone");
     ASSERT_TRUE(MakeMp3Tone(source, 2.0, 440.0));
+    std::ofstream(m_outFolder + "/tone.mp3") << "kept as it is";
     Add({source});
     SetPoints("00:00:00.000", "00:00:01.000");
 
     const RunWatch watch = Run([&] { window().OnConvert(); });
 
     EXPECT_TRUE(watch.dialogShown);
-    EXPECT_EQ(Messages(), std::vector<std::string>{kFailure});
-    EXPECT_EQ(Opened(), std::vector<std::string>{HowToPageUrl().toStdString()});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CutSuccess(m_outFolder + "/tone(0).mp3")});
+    EXPECT_EQ(FilesIn(m_outFolder), (std::vector<std::string>{"tone(0).mp3", "tone.mp3"}));
+    const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/tone(0).mp3");
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_NEAR(audio.seconds(), 1.0, 0.1);
+}
+
+// An empty or reversed range, a range past the end of the file, or no file at
+// all: Convert says what is wrong and writes nothing.
+TEST_F(WorkflowTest, ConvertRefusesAnEmptyRangeAndWritesNothing) {
+    Add({Tone("tone.wav", 4.0)});
+    const struct {
+        const char* start;
+        const char* end;
+        const char* message;
+    } cases[] = {
+        {"00:00:03.000", "00:00:01.000",
+         "The clip is empty: the end point (00:00:01.000) must come after the start point "
+         "(00:00:03.000)."},
+        {"00:00:02.000", "00:00:02.000",
+         "The clip is empty: the end point (00:00:02.000) must come after the start point "
+         "(00:00:02.000)."},
+        {"00:00:05.000", "00:00:09.000",
+         "The clip is empty: the start point (00:00:05.000) lies at or past the end of the file "
+         "(00:00:04.000)."},
+        {"abc", "00:00:01.000",
+         "Start Point: \"abc\" is not a time. Type a time as hh:mm:ss, m:ss or seconds, with "
+         "up to three decimals (00:01:30.500, 1:30, 90.5)."},
+    };
+    for (const auto& c : cases) {
+        m_messages->clear();
+        SetPoints(c.start, c.end);
+        const RunWatch watch = Run([&] { window().OnConvert(); });
+        EXPECT_FALSE(watch.dialogShown) << c.start;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    }
+    // Remove takes the file out of the cutter: nothing left to convert.
+    window().OnRemove();
+    m_messages->clear();
+    Run([&] { window().OnConvert(); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Add file first!"});
     EXPECT_TRUE(FilesIn(m_outFolder).empty());
 }
 
@@ -209,14 +265,11 @@ enum class StopWay { StopButton, CloseBox };
 
 class StopCutTest : public WorkflowTest, public ::testing::WithParamInterface<StopWay> {};
 
-TEST_P(StopCutTest, StopsWithoutMessageAndLeavesAValidFile) {
-    // A WAV source: its cut is encoded, slow enough to stop, where an MP3 at
-    // its own settings is copied in an instant.
-    const std::string source = m_dir.file("long.wav");
-    testsupport::ToneSpec spec;
-    spec.seconds = 120.0;
-    spec.channels = 1;
-    ASSERT_TRUE(testsupport::MakeTone(source, spec));
+// The stop message names the file kept and its length, which is what the
+// file holds.
+TEST_P(StopCutTest, StopSaysWhatWasKept) {
+    const std::string source = m_dir.file("long.mp3");
+    ASSERT_TRUE(MakeMp3Tone(source, 120.0, 440.0, 1));
     Add({source});
     SetPoints("00:00:00.000", "00:02:00.000");
 
@@ -248,13 +301,20 @@ TEST_P(StopCutTest, StopsWithoutMessageAndLeavesAValidFile) {
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(keysLeftItRunning);
     EXPECT_FALSE(progress().isVisible());
-    EXPECT_FALSE(window().isTimerActive(kelvaro::kRunMonitorTimer));
-    EXPECT_TRUE(m_messages->calls().empty());
+    EXPECT_FALSE(window().jobMonitor().running());
     EXPECT_TRUE(m_shell->targets().empty());
-    const auto audio = testsupport::DecodeAudioFile(m_outFolder + "/long.mp3");
+    const std::string kept = m_outFolder + "/long.mp3";
+    const auto audio = testsupport::DecodeAudioFile(kept);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_GT(audio.seconds(), 0.0);
     EXPECT_LT(audio.seconds(), 120.0);
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string prefix = "The cut was stopped. Kept: " + kept + " (";
+    const std::string message = Messages()[0];
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    const std::optional<int32_t> toldMs = ParseTimeCodeStrict(message.substr(prefix.size(), 12));
+    ASSERT_TRUE(toldMs.has_value()) << message;
+    EXPECT_NEAR(*toldMs / 1000.0, audio.seconds(), 0.1);
     EXPECT_EQ(testsupport::FfprobeValue(m_outFolder + "/long.mp3", "stream=codec_name"), "mp3");
 }
 
@@ -283,8 +343,8 @@ TEST_F(WorkflowTest, JoinOfTheCheckedRowsOnly) {
     // The running total is truncated to whole seconds after every addition.
     int32_t expectedTotal = 0;
     for (int row : {1, 3}) {
-        const double range = (ParseTimeCode(window().JoinerItemText(row, 2)) -
-                              ParseTimeCode(window().JoinerItemText(row, 1))) /
+        const double range = (ParseTimeCode(List().topLevelItem(row)->text(2).toStdString()) -
+                              ParseTimeCode(List().topLevelItem(row)->text(1).toStdString())) /
                              1000.0;
         expectedTotal = int32_t(range + expectedTotal);
     }
@@ -298,10 +358,10 @@ TEST_F(WorkflowTest, JoinOfTheCheckedRowsOnly) {
     EXPECT_EQ(g_engine->m_joinTotalSeconds, expectedTotal);
     for (int row = 0; row < 5; ++row) {
         const bool joined = row == 1 || row == 3;
-        EXPECT_EQ(window().JoinerItemText(row, 4), joined ? "Completed" : "Ready") << row;
+        EXPECT_EQ(RowStatus(row), joined ? "Completed" : "Ready") << row;
         EXPECT_FALSE(List().GetCheck(row)) << row;
     }
-    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(m_outFolder + "/row1.mp3")});
     EXPECT_EQ(Opened(), std::vector<std::string>{m_outFolder});
 
     EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"row1.mp3"});
@@ -326,11 +386,17 @@ TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
 
     Run([&] { window().OnMerge(); });
 
-    EXPECT_EQ(window().JoinerItemText(0, 4), "Completed");
-    EXPECT_EQ(window().JoinerItemText(1, 4), "Failure");
-    EXPECT_EQ(window().JoinerItemText(2, 4), "Completed");
+    EXPECT_EQ(RowStatus(0), "Completed");
+    EXPECT_EQ(RowStatus(1), "Failure");
+    EXPECT_EQ(RowStatus(2), "Completed");
     EXPECT_TRUE(List().GetCheck(1));
-    EXPECT_EQ(Messages(), std::vector<std::string>{kFailure});
+    // The failed row carries its reason; the message names the file too.
+    const std::string reason = List().topLevelItem(1)->toolTip(4).toStdString();
+    EXPECT_EQ(reason.rfind("row1.mp3: ", 0), 0u) << reason;
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "The join failed.\n" + reason + "\nWhat could be joined was saved as\n" +
+                  m_outFolder + "/row0.mp3\n" + "Please visit our official website for details!"});
     EXPECT_EQ(Opened(), std::vector<std::string>{HowToPageUrl().toStdString()});
 }
 
@@ -371,8 +437,8 @@ TEST_F(WorkflowTest, SettingsChosenInTheSettingDialogReachTheJoinedFile) {
     Add(paths);
     Run([&] { window().OnMerge(); });
 
-    EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
     const std::string output = m_outFolder + "/part0.mp3";
+    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(output)});
     const auto audio = testsupport::DecodeAudioFile(output);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_EQ(audio.sampleRate, 48000);
