@@ -138,7 +138,11 @@ void CKelvaroDlg::ShowPoints(int32_t startMs, int32_t endMs) {
 
 void CKelvaroDlg::ShowLoadedFile(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    m_fileLabel->setText(path.isEmpty() ? QString() : QStringLiteral("File: ") + name);
+    // A long name is shortened in its middle to the label's width; the tool
+    // tip and the title give it in full.
+    const QString text = path.isEmpty() ? QString() : QStringLiteral("File: ") + name;
+    m_fileLabel->setText(
+        m_fileLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, m_fileLabel->width()));
     m_fileLabel->setToolTip(path);
     setWindowTitle(path.isEmpty() ? kAppTitle : name + QStringLiteral(" - ") + kAppTitle);
 }

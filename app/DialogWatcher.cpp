@@ -18,9 +18,10 @@ DialogWatcher::~DialogWatcher() {
 }
 
 QString DialogWatcher::KindOf(const QWidget& dialog) {
-    if (!dialog.objectName().isEmpty()) return dialog.objectName();
+    // Qt names its own dialogs after their class: the kind comes first.
     if (qobject_cast<const QMessageBox*>(&dialog) != nullptr) return QStringLiteral("message");
     if (qobject_cast<const QFileDialog*>(&dialog) != nullptr) return QStringLiteral("chooser");
+    if (!dialog.objectName().isEmpty()) return dialog.objectName();
     return QString::fromLatin1(dialog.metaObject()->className());
 }
 

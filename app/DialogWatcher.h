@@ -11,8 +11,9 @@ class QWidget;
 // the file chooser, the progress dialog) as "dialog-opened kind=... title=..."
 // and "dialog-closed kind=... title=...". A message box adds its text.
 //
-// The kind of a dialog is its object name when it has one ("progress"), else
-// "message" for a message box, "chooser" for a file chooser, or its class name.
+// The kind of a dialog is "message" for a message box, "chooser" for a file
+// chooser, else its object name when it has one ("progress"), else its class
+// name.
 // Watches the whole application from the moment it is created; create it only
 // when there is a log.
 class DialogWatcher : public QObject {

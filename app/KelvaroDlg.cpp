@@ -291,6 +291,10 @@ void CKelvaroDlg::OnTabChanged() {
     if (joiner) StopPlayback();
     for (int id : kCutterOnly) platform::FindControl(this, id)->setVisible(!joiner);
     for (int id : kJoinerOnly) platform::FindControl(this, id)->setVisible(joiner);
+    if (m_eventLog != nullptr) {
+        LogEvent(joiner ? QStringLiteral("tab-shown tab=joiner")
+                        : QStringLiteral("tab-shown tab=cutter"));
+    }
 }
 
 bool CKelvaroDlg::IsHandCursorAt(const QPoint& pos) const {

@@ -1,9 +1,13 @@
 #include "MessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace platform {
 namespace {
+
+// Room the title bar's own buttons take beside the caption.
+constexpr int kTitleBarButtonsWidth = 160;
 
 MessageBoxHandler& InstalledHandler() {
     static MessageBoxHandler handler;
@@ -36,6 +40,12 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
 
     QMessageBox box(ToQtIcon(icon), call.caption, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A short text would make the box narrower than its title bar needs for
+    // the caption and its buttons, and the caption would be cut to "...".
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(call.caption) +
+                               kTitleBarButtonsWidth);
+    }
     box.exec();
     return kIdOk;
 }

@@ -57,8 +57,11 @@ start_program "$PROGRAM" "$ARTEFACTS/events.log" >"$ARTEFACTS/program.log" 2>&1 
 # once the window has taken the file in.
 choose_files "$ADD_X" "$ADD_Y" "\"$WORK/src/song.mp3\"" || fail "the file chooser did not take the file"
 [[ "$EVENT_LINE" == "load-ended tab=cutter added=1" ]] || fail "unexpected load: $EVENT_LINE"
-retype_in "$MAIN_WINDOW" "$START_X" "$START_Y" "00:00:05.000" || fail "cannot type the start"
-retype_in "$MAIN_WINDOW" "$END_X" "$END_Y" "00:00:15.000" || fail "cannot type the end"
+# Enter commits each time box.
+retype_in "$MAIN_WINDOW" "$START_X" "$START_Y" "00:00:05.000" && key_into "$MAIN_WINDOW" Return ||
+    fail "cannot type the start"
+retype_in "$MAIN_WINDOW" "$END_X" "$END_Y" "00:00:15.000" && key_into "$MAIN_WINDOW" Return ||
+    fail "cannot type the end"
 wait_event '^points start=00:00:05\.000 end=00:00:15\.000$' || fail "the points did not take"
 retype_in "$MAIN_WINDOW" "$FOLDER_X" "$FOLDER_Y" "$WORK/out" || fail "cannot type the folder"
 run_job cut "$CONVERT_X" "$CONVERT_Y" || fail "the cut did not end with a message"

@@ -96,10 +96,11 @@ start_program() {
     MAIN_WINDOW=$(find_window '^Zorvani$')
 }
 
-# close_program: ends the program as a user would and waits for it to exit;
-# returns the program's exit status (1 when it did not end).
+# close_program: ends the program with its close box (what a window manager
+# sends for it, ZORVANI_CLOSE_WINDOW) and waits for it to exit; returns the
+# program's exit status (1 when it did not end).
 close_program() {
-    key_into "$MAIN_WINDOW" Escape || return 1
+    "${ZORVANI_CLOSE_WINDOW:?names the close-window helper}" "$MAIN_WINDOW" || return 1
     wait_event '^program-ending$' || return 1
     local status=0
     wait "$PROGRAM_PID" || status=$?
@@ -152,7 +153,8 @@ choose_files() {
 # run_job KIND X Y [SCREENSHOT]: clicks the command at X Y of the main window,
 # follows the job of KIND (cut or join) to its end (a screenshot of the
 # progress dialog when asked) and answers the end message. Leaves JOB_RESULT
-# (completed, failed or stopped), JOB_PATH and MESSAGE_TEXT.
+# (completed, failed or stopped), JOB_PATH (the file written or kept) and
+# MESSAGE_TEXT.
 run_job() {
     local kind="$1" x="$2" y="$3" screenshot="${4:-}"
     click_in "$MAIN_WINDOW" "$x" "$y" || return 1
@@ -165,5 +167,22 @@ run_job() {
     wait_event '^job-ended ' 3600 || return 1
     JOB_RESULT=$(sed -E 's/^job-ended result=([a-z]+).*/\1/' <<<"$EVENT_LINE")
     JOB_PATH="${EVENT_LINE#* path=}"
-    [[ "$JOB_RESULT" == stopped ]] || answer_message Return
+    answer_message Return
+}
+
+# stop_job KIND X Y: clicks the command at X Y of the main window, presses Stop
+# in the progress dialog as soon as it shows, and answers the end message.
+# Leaves JOB_RESULT, JOB_PATH and MESSAGE_TEXT as run_job does.
+stop_job() {
+    local kind="$1" x="$2" y="$3" progress
+    click_in "$MAIN_WINDOW" "$x" "$y" || return 1
+    wait_event "^job-started kind=$kind\$" || return 1
+    wait_event '^dialog-opened kind=progress ' || return 1
+    progress=$(find_window '^Zorvani$') || return 1
+    # Stop: 253, 65, 50 x 19 dialog units in the progress dialog.
+    click_in "$progress" $(((253 + 25) * 7 / 4)) $(((65 + 9) * 7 / 4)) || return 1
+    wait_event '^job-ended ' 3600 || return 1
+    JOB_RESULT=$(sed -E 's/^job-ended result=([a-z]+).*/\1/' <<<"$EVENT_LINE")
+    JOB_PATH="${EVENT_LINE#* path=}"
+    answer_message Return
 }
