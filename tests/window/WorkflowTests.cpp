@@ -203,6 +203,9 @@ TEST_F(WorkflowTest, CutWritesTheRangeBetweenThePoints) {
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_NEAR(audio.seconds(), 10.0, 0.1);
     EXPECT_NEAR(testsupport::EstimateFrequency(audio, 1.0, 8.0), 440.0, 5.0);
+    // Convert keeps the points.
+    EXPECT_EQ(Text(kelvaro::kStartEdit), "00:00:05.000");
+    EXPECT_EQ(Text(kelvaro::kEndEdit), "00:00:15.000");
 }
 
 // Files are recognised by what they hold: a name without an extension is
@@ -289,7 +292,10 @@ TEST_P(StopCutTest, StopSaysWhatWasKept) {
                     QCoreApplication::sendEvent(target, &press);
                 }
             }
-            keysLeftItRunning = progress().isVisible() && !g_engine->m_stopRequested;
+            // Nor does closing the main window while the job runs.
+            window().close();
+            keysLeftItRunning =
+                progress().isVisible() && window().isVisible() && !g_engine->m_stopRequested;
             if (GetParam() == StopWay::StopButton) {
                 platform::Control<QPushButton>(&progress(), progressdlg::kStop)->click();
             } else {
