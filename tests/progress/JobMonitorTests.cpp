@@ -224,23 +224,13 @@ bool MakeTestTone(const std::string& path, double seconds) {
     return testsupport::MakeTone(path, spec);
 }
 
-void FillCut(AVConvert& e, const std::string& input, const std::string& output, double start,
-             double end) {
-    // The cut keeps the probed file's rate and channels, as the cutter does.
+// Probes the input and starts a cut of it into `folder`, as the cutter does
+// (the cut keeps the probed file's rate and channels).
+void StartCut(AVConvert& e, const std::string& input, const std::string& folder, double start,
+              double end) {
     e.m_probePath = input;
     ASSERT_EQ(e.ProbeFile(), 0);
-    e.m_fileCount = 1;
-    e.m_selectedCount = 1;
-    e.m_inputPaths = {input};
-    e.m_outputPaths = {output};
-    e.m_entryReasons.assign(1, std::string());
-    e.m_clipStart[0] = start;
-    e.m_clipEnd[0] = end;
-    e.m_clipLength[0] = end - start;
-    e.m_audioCodecId = 0x15001;
-    e.m_currentIndex = -1;
-    e.m_stopRequested = false;
-    e.m_percent = 0;
+    e.Start(CutJob{input, folder, start, end});
 }
 
 bool WaitForOutcome(const Reports& reports) {
@@ -252,11 +242,12 @@ bool WaitForOutcome(const Reports& reports) {
 TEST(JobMonitorRun, StopKeepsAPlayableFileOfTheToldLength) {
     TempDir dir;
     const std::string input = dir.file("long.mp3");
-    const std::string output = dir.file("clip.mp3");
+    const std::string folder = dir.file("out");
+    const std::string output = folder + "/long.mp3";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     ASSERT_TRUE(MakeTestTone(input, 60.0));
     AVConvert engine;
-    FillCut(engine, input, output, 0.0, 60.0);
-    engine.StartCut();
+    StartCut(engine, input, folder, 0.0, 60.0);
 
     JobMonitor monitor;
     Reports reports(monitor);
@@ -280,31 +271,20 @@ TEST(JobMonitorRun, StopKeepsAPlayableFileOfTheToldLength) {
 // three says two completed, and each row tells its own result.
 TEST(JobMonitorRun, JoinCountsAndRowsAtTheEnd) {
     TempDir dir;
-    AVConvert engine;
-    const int n = 3;
-    engine.m_fileCount = n;
-    engine.m_selectedCount = n;
-    engine.m_entryReasons.assign(n, std::string());
-    for (int i = 0; i < n; ++i) {
+    JoinJob job;
+    job.outputFolder = dir.file("out");
+    ASSERT_TRUE(std::filesystem::create_directory(job.outputFolder));
+    for (int i = 0; i < 3; ++i) {
         const std::string path = dir.file("row" + std::to_string(i) + ".mp3");
         if (i == 1) {
             std::ofstream(path) << "not audio at all";
         } else {
             ASSERT_TRUE(MakeTestTone(path, 1.0));
         }
-        engine.m_inputPaths.push_back(path);
-        engine.m_outputPaths.push_back(dir.file("joined.mp3"));
-        engine.m_clipStart[size_t(i)] = 0.0;
-        engine.m_clipEnd[size_t(i)] = 1.0;
+        job.rows.push_back({path, 0.0, 1.0});
     }
-    engine.m_joinTotalSeconds = 3;
-    engine.m_audioBitRate = 128000;
-    engine.m_audioSampleRate = 44100;
-    engine.m_audioChannels = 2;
-    engine.m_audioCodecId = 0x15001;
-    engine.m_currentIndex = -1;
-    engine.m_percent = 0;
-    engine.StartJoin();
+    AVConvert engine;
+    ASSERT_TRUE(engine.Start(job));
 
     JobMonitor monitor;
     Reports reports(monitor);
@@ -317,7 +297,7 @@ TEST(JobMonitorRun, JoinCountsAndRowsAtTheEnd) {
     const std::map<int, RowStatus> rows{
         {0, RowStatus::Completed}, {1, RowStatus::Failure}, {2, RowStatus::Completed}};
     EXPECT_EQ(reports.rows, rows);
-    EXPECT_EQ(reports.reasons[1].rfind("row1.mp3: ", 0), 0u) << reports.reasons[1];
+    EXPECT_NE(reports.reasons[1].find("row1.mp3: "), std::string::npos) << reports.reasons[1];
     EXPECT_EQ(reports.outcome->result, Result::Failed);
     const auto audio = testsupport::DecodeAudioFile(reports.outcome->path);
     ASSERT_TRUE(audio.ok) << audio.error;

@@ -101,25 +101,13 @@ TEST(ProgressDialog, HiddenShutdownBoxRecordsItsOption) {
 
 class DialogRun : public ::testing::Test {
 protected:
-    // Fills a cut job the way the cutter does and starts the worker.
-    void StartCut(const std::string& input, const std::string& output, double start, double end) {
-        AVConvert& e = engine;
-        e.WaitForWorker();
-        e.m_probePath = input;
-        e.ProbeFile();
-        e.m_selectedCount = 1;
-        e.m_fileCount = 1;
-        e.m_inputPaths = {input};
-        e.m_outputPaths = {output};
-        e.m_entryReasons.assign(1, std::string());
-        e.m_clipStart[0] = start;
-        e.m_clipEnd[0] = end;
-        e.m_clipLength[0] = end - start;
-        e.m_audioCodecId = 0x15001;
-        e.m_currentIndex = -1;
-        e.m_stopRequested = false;
-        e.m_percent = 0;
-        e.StartCut();
+    // Probes the input and starts a cut of it into the output folder, as the
+    // cutter does.
+    void StartCut(const std::string& input, double start, double end) {
+        engine.WaitForWorker();
+        engine.m_probePath = input;
+        engine.ProbeFile();
+        engine.Start(CutJob{input, out, start, end});
     }
 
     // Shows the dialog modally while the monitor follows the job; `onTick`
@@ -144,6 +132,10 @@ protected:
     }
 
     TempDir dir;
+    const std::string out = [this] {
+        std::filesystem::create_directory(dir.file("out"));
+        return dir.file("out");
+    }();
     platform::MessageBoxRecorder boxes;
     platform::ShellOpenRecorder shell;
     AVConvert engine;
@@ -154,10 +146,10 @@ protected:
 
 TEST_F(DialogRun, CutEndsWithTheWrittenFileAndOpensItsFolder) {
     const std::string input = dir.file("tone.mp3");
-    const std::string output = dir.file("clip.mp3");
+    const std::string output = out + "/tone.mp3";
     ASSERT_TRUE(MakeTestTone(input, 4.0));
 
-    StartCut(input, output, 1.0, 3.0);
+    StartCut(input, 1.0, 3.0);
     bool shownDuringRun = false;
     QTimer::singleShot(0, &dlg, [&] { shownDuringRun = dlg.isVisible(); });
     RunModal();
@@ -169,7 +161,7 @@ TEST_F(DialogRun, CutEndsWithTheWrittenFileAndOpensItsFolder) {
     EXPECT_EQ(BarValue(dlg, progressdlg::kFileBar), 100);
     EXPECT_EQ(MessageTexts(boxes),
               std::vector<std::string>{"Congratulations! The clip has been saved as\n" + output});
-    EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{dir.path().string()});
+    EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{out});
     EXPECT_EQ(boxes.calls()[0].owner, &owner);
     const auto audio = testsupport::DecodeAudioFile(output);
     ASSERT_TRUE(audio.ok) << audio.error;
@@ -183,12 +175,12 @@ TEST_F(DialogRun, FailedCutNamesTheFileAndOpensTheHowToPage) {
     engine.m_probePath = input;
     ASSERT_EQ(engine.ProbeFile(), 0);
     std::ofstream(input, std::ios::trunc) << "no longer audio";
-    StartCut(input, dir.file("clip.mp3"), 0.0, 0.5);
+    StartCut(input, 0.0, 0.5);
     RunModal();
 
     ASSERT_EQ(boxes.calls().size(), 1u);
     const std::string text = boxes.calls()[0].text.toStdString();
-    EXPECT_EQ(text.rfind("The cut failed.\nsong.mp3: ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("The cut failed.\n" + input + ": ", 0), 0u) << text;
     EXPECT_NE(text.find("Please visit our official website for details!"), std::string::npos);
     EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{HowToPageUrl().toStdString()});
 }
@@ -201,10 +193,10 @@ class StopTest : public DialogRun, public ::testing::WithParamInterface<StopBy> 
 // "Stopping..." meanwhile, then tells what was kept.
 TEST_P(StopTest, StopTellsWhatWasKept) {
     const std::string input = dir.file("long.mp3");
-    const std::string output = dir.file("long_clip.mp3");
+    const std::string output = out + "/long.mp3";
     ASSERT_TRUE(MakeTestTone(input, 60.0));
 
-    StartCut(input, output, 0.0, 60.0);
+    StartCut(input, 0.0, 60.0);
     bool keysLeftItOpen = false;
     bool stopped = false;
     RunModal([&](const JobProgress& p) {
@@ -252,18 +244,19 @@ TEST_F(DialogRun, NextJobAfterAStopRunsNormally) {
     const std::string input = dir.file("tone.mp3");
     ASSERT_TRUE(MakeTestTone(input, 30.0));
 
-    StartCut(input, dir.file("first.mp3"), 0.0, 30.0);
+    StartCut(input, 0.0, 30.0);
     RunModal([&](const JobProgress& p) {
         if (p.percent >= 1 && !p.stopping) dlg.StopJob();
     });
     boxes.clear();
 
-    StartCut(input, dir.file("second.mp3"), 2.0, 3.0);
+    // The stopped cut kept tone.mp3: the second is written beside it.
+    StartCut(input, 2.0, 3.0);
     RunModal();
     EXPECT_EQ(MessageTexts(boxes),
-              std::vector<std::string>{"Congratulations! The clip has been saved as\n" +
-                                       dir.file("second.mp3")});
-    const auto audio = testsupport::DecodeAudioFile(dir.file("second.mp3"));
+              std::vector<std::string>{"Congratulations! The clip has been saved as\n" + out +
+                                       "/tone(0).mp3"});
+    const auto audio = testsupport::DecodeAudioFile(out + "/tone(0).mp3");
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_NEAR(audio.seconds(), 1.0, 0.1);
 }

@@ -398,7 +398,7 @@ TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
     EXPECT_TRUE(List().GetCheck(1));
     // The failed row carries its reason; the message names the file too.
     const std::string reason = List().topLevelItem(1)->toolTip(4).toStdString();
-    EXPECT_EQ(reason.rfind("row1.mp3: ", 0), 0u) << reason;
+    EXPECT_EQ(reason.rfind(paths[1] + ": ", 0), 0u) << reason;
     EXPECT_EQ(Messages(),
               std::vector<std::string>{
                   "The join failed.\n" + reason + "\nWhat could be joined was saved as\n" +
