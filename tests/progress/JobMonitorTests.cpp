@@ -241,11 +241,15 @@ bool WaitForOutcome(const Reports& reports) {
 // loop runs on while the worker winds down.
 TEST(JobMonitorRun, StopKeepsAPlayableFileOfTheToldLength) {
     TempDir dir;
-    const std::string input = dir.file("long.mp3");
+    // A WAV source: its cut is encoded, slow enough to stop, where an MP3 at
+    // its own settings is copied in an instant.
+    const std::string input = dir.file("long.wav");
     const std::string folder = dir.file("out");
     const std::string output = folder + "/long.mp3";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    ASSERT_TRUE(MakeTestTone(input, 60.0));
+    testsupport::ToneSpec spec;
+    spec.seconds = 60.0;
+    ASSERT_TRUE(testsupport::MakeTone(input, spec));
     AVConvert engine;
     StartCut(engine, input, folder, 0.0, 60.0);
 

@@ -55,6 +55,14 @@ std::vector<std::string> OpenedTargets(const platform::ShellOpenRecorder& shell)
     return targets;
 }
 
+// A WAV source for the jobs a test stops: its cut is encoded, slow enough to
+// catch, where an MP3 at its own settings is copied in an instant.
+bool MakeWavToStop(const std::string& path, double seconds) {
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    return testsupport::MakeTone(path, spec);
+}
+
 bool MakeTestTone(const std::string& path, double seconds) {
     testsupport::ToneSpec spec;
     spec.seconds = seconds;
@@ -192,9 +200,9 @@ class StopTest : public DialogRun, public ::testing::WithParamInterface<StopBy> 
 // Stop waits for the worker without blocking the event loop; the dialog says
 // "Stopping..." meanwhile, then tells what was kept.
 TEST_P(StopTest, StopTellsWhatWasKept) {
-    const std::string input = dir.file("long.mp3");
+    const std::string input = dir.file("long.wav");
     const std::string output = out + "/long.mp3";
-    ASSERT_TRUE(MakeTestTone(input, 60.0));
+    ASSERT_TRUE(MakeWavToStop(input, 60.0));
 
     StartCut(input, 0.0, 60.0);
     bool keysLeftItOpen = false;
@@ -241,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopTest, ::testing::Values(StopBy::StopButton, S
                          });
 
 TEST_F(DialogRun, NextJobAfterAStopRunsNormally) {
-    const std::string input = dir.file("tone.mp3");
-    ASSERT_TRUE(MakeTestTone(input, 30.0));
+    const std::string input = dir.file("tone.wav");
+    ASSERT_TRUE(MakeWavToStop(input, 30.0));
 
     StartCut(input, 0.0, 30.0);
     RunModal([&](const JobProgress& p) {

@@ -271,8 +271,13 @@ class StopCutTest : public WorkflowTest, public ::testing::WithParamInterface<St
 // The stop message names the file kept and its length, which is what the
 // file holds.
 TEST_P(StopCutTest, StopSaysWhatWasKept) {
-    const std::string source = m_dir.file("long.mp3");
-    ASSERT_TRUE(MakeMp3Tone(source, 120.0, 440.0, 1));
+    // A WAV source: its cut is encoded, slow enough to stop, where an MP3 at
+    // its own settings is copied in an instant.
+    const std::string source = m_dir.file("long.wav");
+    testsupport::ToneSpec spec;
+    spec.seconds = 120.0;
+    spec.channels = 1;
+    ASSERT_TRUE(testsupport::MakeTone(source, spec));
     Add({source});
     SetPoints("00:00:00.000", "00:02:00.000");
 
