@@ -42,6 +42,7 @@ void FileLoader::Run(const std::vector<std::string>& paths) {
         file.path = paths[i];
         probe.m_probePath = paths[i];
         file.result = probe.ProbeFile();
+        file.error = probe.m_probeError;
         if (file.result >= 0) {
             file.durationUs = probe.m_durationUs;
             file.defaultStartUs = probe.m_defaultStartUs;

@@ -13,7 +13,8 @@ class AVConvert;
 // What the engine's probe told about one file Add chose.
 struct ProbedFile {
     std::string path;
-    int result = 0;  // AVConvert::ProbeFile's answer: 0, or negative when it failed
+    int result = 0;     // AVConvert::ProbeFile's answer: 0, or negative when it failed
+    std::string error;  // why the probe failed (English, without the path)
     int64_t durationUs = 0;
     int64_t defaultStartUs = 0;
     int64_t defaultEndUs = 0;

@@ -33,6 +33,11 @@ constexpr const char* kAddFilter =
 
 // Why Add refuses a file, in words the user can act on.
 QString RefusalReason(const ProbedFile& file) {
+    // The probe's own cause, when it gave one, in the user's words first.
+    if (file.result < 0 && !file.error.empty()) {
+        return QStringLiteral("it cannot be read as a media file (%1)")
+            .arg(QString::fromStdString(file.error));
+    }
     switch (file.result) {
         case 0:
             break;

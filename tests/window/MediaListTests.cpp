@@ -120,7 +120,9 @@ TEST_F(MediaListTest, RefusedFileKeepsTheLoadedFileAndSaysWhy) {
         const char* message;
     } cases[] = {
         {silentVideo, "silent.mp4 cannot be added: it holds no audio stream."},
-        {Broken("bad.wav"), "bad.wav cannot be added: it cannot be opened as a media file."},
+        {Broken("bad.wav"),
+         "bad.wav cannot be added: it cannot be read as a media file (Invalid data found when "
+         "processing input)."},
     };
     for (const auto& c : cases) {
         m_messages->clear();
