@@ -90,7 +90,7 @@ void CKelvaroDlg::MarkTimeBox(QLineEdit* edit, bool valid) {
     edit->setProperty("invalidTime", !valid);
     edit->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { border: 2px solid red; }"));
     edit->setToolTip(valid ? QString()
-                           : QStringLiteral("Not a time. ") + QString::fromUtf8(kTimeCodeForms));
+                           : QStringLiteral("Not a time: ") + QString::fromUtf8(kTimeCodeForms));
 }
 
 void CKelvaroDlg::ShowPlayState(PlayState state) {

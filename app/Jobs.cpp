@@ -65,7 +65,7 @@ void CKelvaroDlg::OnConvert() {
                                                         {m_endEdit, "End Point"}};
     for (const auto& [edit, name] : boxes) {
         if (!CommitTimeBox(edit)) {
-            platform::ShowMessageBox(this, QStringLiteral("%1: \"%2\" is not a time. %3")
+            platform::ShowMessageBox(this, QStringLiteral("%1: \"%2\" is not a time: %3.")
                                                .arg(QString::fromUtf8(name), edit->text(),
                                                     QString::fromUtf8(kTimeCodeForms)));
             edit->setFocus();

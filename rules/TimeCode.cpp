@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -46,57 +45,6 @@ std::string FormatTimeCode(int32_t ms) {
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", int(hours), int(rest / 60),
                   int(rest % 60), int(fraction));
     return text;
-}
-
-const char* const kTimeCodeForms =
-    "Type a time as hh:mm:ss, m:ss or seconds, with up to three decimals "
-    "(00:01:30.500, 1:30, 90.5).";
-
-std::optional<int32_t> ParseTimeCodeStrict(const std::string& text) {
-    const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    const std::string body = text.substr(begin, end - begin);
-
-    const size_t dot = body.find('.');
-    const std::string clock = body.substr(0, dot);
-    int64_t fractionMs = 0;
-    if (dot != std::string::npos) {
-        const std::string digits = body.substr(dot + 1);
-        if (digits.empty() || digits.size() > 3) return std::nullopt;
-        for (char c : digits) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        }
-        fractionMs = std::stoll(digits) * (digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1);
-    }
-
-    // One to three fields; the first takes any number of digits, each later
-    // one exactly two below 60.
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t colon = clock.find(':', from);
-        fields.push_back(clock.substr(from, colon - from));
-        if (colon == std::string::npos) break;
-        from = colon + 1;
-    }
-    if (fields.size() > 3) return std::nullopt;
-    int64_t seconds = 0;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string& field = fields[i];
-        if (field.empty() || field.size() > 10 || (i > 0 && field.size() != 2)) return std::nullopt;
-        for (char c : field) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        }
-        const int64_t value = std::stoll(field);
-        if (i > 0 && value >= 60) return std::nullopt;
-        seconds = seconds * 60 + value;
-    }
-    const int64_t ms = seconds * 1000 + fractionMs;
-    if (ms > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return static_cast<int32_t>(ms);
 }
 
 int32_t ParseTimeCode(const std::string& text) {

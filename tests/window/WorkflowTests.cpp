@@ -246,8 +246,8 @@ TEST_F(WorkflowTest, ConvertRefusesAnEmptyRangeAndWritesNothing) {
          "The clip is empty: the start point (00:00:05.000) lies at or past the end of the file "
          "(00:00:04.000)."},
         {"abc", "00:00:01.000",
-         "Start Point: \"abc\" is not a time. Type a time as hh:mm:ss, m:ss or seconds, with "
-         "up to three decimals (00:01:30.500, 1:30, 90.5)."},
+         "Start Point: \"abc\" is not a time: a time is written hh:mm:ss, m:ss or ss, each with "
+         "up to three decimals (for example 01:02:03.450, 2:30 or 20.5)."},
     };
     for (const auto& c : cases) {
         m_messages->clear();
