@@ -151,6 +151,9 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
 }
 
 CKelvaroDlg::~CKelvaroDlg() {
+    // The controls outlive this object's members: a time box that loses the
+    // focus while they are deleted must not reach the preview that is gone.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
     if (g_engine != nullptr) {
         // Never leave a worker writing while the window's state goes away.
         g_engine->m_stopRequested = true;
