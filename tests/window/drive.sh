@@ -68,7 +68,8 @@ commit_time 160 128 "3:55" || fail "cannot type the end point"
 wait_event '^points start=00:00:05\.000 end=00:03:55\.000$' || fail "the points did not take"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Enter in a time box ended the program"
 shot cutter
-run_job cut "$(px 340)" "$(px 185)" "$outdir/drive-progress-cut.png" || fail "the cut did not end with a message"
+run_job cut "$(px 340)" "$(px 185)" "$outdir/drive-progress-cut.png" \
+    "$outdir/drive-message-cut.png" || fail "the cut did not end with a message"
 [[ "$JOB_RESULT" == completed ]] || fail "the cut $JOB_RESULT: $MESSAGE_TEXT"
 [[ -s "$work/out/long.mp3" ]] || fail "the cut wrote no $work/out/long.mp3"
 [[ "$MESSAGE_TEXT" == "Congratulations! The clip has been saved as $work/out/long.mp3" ]] ||
@@ -92,7 +93,8 @@ choose_files "$(px 320)" "$(px 35)" "\"$work/first.mp3\" \"$work/second.mp3\"" |
     fail "the file chooser did not take the files"
 [[ "$EVENT_LINE" == "load-ended tab=joiner added=2" ]] || fail "unexpected load: $EVENT_LINE"
 shot joiner
-run_job join "$(px 340)" "$(px 184)" "$outdir/drive-progress-join.png" || fail "the join did not end with a message"
+run_job join "$(px 340)" "$(px 184)" "$outdir/drive-progress-join.png" \
+    "$outdir/drive-message-join.png" || fail "the join did not end with a message"
 [[ "$JOB_RESULT" == completed ]] || fail "the join $JOB_RESULT: $MESSAGE_TEXT"
 [[ -s "$work/out/first.mp3" ]] || fail "the join wrote no $work/out/first.mp3"
 

@@ -118,13 +118,15 @@ stop_program() {
     rm -f "$X_ERRORS"
 }
 
-# answer_message KEY: waits for the next message box, then presses KEY in it
-# until it closes. Leaves its text in MESSAGE_TEXT.
+# answer_message KEY [SCREENSHOT]: waits for the next message box (a screenshot
+# of it when asked), then presses KEY in it until it closes. Leaves its text in
+# MESSAGE_TEXT.
 answer_message() {
     wait_event '^dialog-opened kind=message ' || return 1
     MESSAGE_TEXT="${EVENT_LINE#* text=}"
     local box
     box=$(find_window '^Zorvani$') || return 1
+    [[ -n "${2:-}" ]] && import -window root "$2" 2>/dev/null
     # A key pressed while the box was still taking the focus may be lost: press
     # again, but only while the box is still up, after a generous wait.
     for _ in 1 2 3; do
@@ -150,13 +152,13 @@ choose_files() {
     wait_event '^load-ended '
 }
 
-# run_job KIND X Y [SCREENSHOT]: clicks the command at X Y of the main window,
-# follows the job of KIND (cut or join) to its end (a screenshot of the
-# progress dialog when asked) and answers the end message. Leaves JOB_RESULT
-# (completed, failed or stopped), JOB_PATH (the file written or kept) and
-# MESSAGE_TEXT.
+# run_job KIND X Y [PROGRESS_SHOT [MESSAGE_SHOT]]: clicks the command at X Y of
+# the main window, follows the job of KIND (cut or join) to its end and answers
+# the end message, with screenshots of the progress dialog and of the message
+# when asked. Leaves JOB_RESULT
+# (completed, failed or stopped), JOB_PATH and MESSAGE_TEXT.
 run_job() {
-    local kind="$1" x="$2" y="$3" screenshot="${4:-}"
+    local kind="$1" x="$2" y="$3" screenshot="${4:-}" message_shot="${5:-}"
     click_in "$MAIN_WINDOW" "$x" "$y" || return 1
     wait_event "^job-started kind=$kind\$" || return 1
     if [[ -n "$screenshot" ]] && wait_event '^dialog-opened kind=progress '; then
@@ -167,7 +169,7 @@ run_job() {
     wait_event '^job-ended ' 3600 || return 1
     JOB_RESULT=$(sed -E 's/^job-ended result=([a-z]+).*/\1/' <<<"$EVENT_LINE")
     JOB_PATH="${EVENT_LINE#* path=}"
-    answer_message Return
+    answer_message Return "$message_shot"
 }
 
 # stop_job KIND X Y: clicks the command at X Y of the main window, presses Stop
