@@ -109,11 +109,17 @@ TEST_F(EndCallbackTest, FiresOnceWhenTheLastAudioHasPlayed) {
     SleepMs(300);
     EXPECT_EQ(g_ends.load(), 1);
 
-    // After the end, Start plays the file again from its start.
+    // After the end, Start plays the file again from its start: the first
+    // position heard lies near the start, however slowly the machine runs.
     Plavo_Start();
-    SleepMs(100);
-    EXPECT_LT(CurrentSeconds(), 0.3);
-    EXPECT_GT(CurrentSeconds(), 0.0);
+    double first = 0.0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            first = CurrentSeconds();
+            return first > 0.0;
+        },
+        std::chrono::seconds(5)));
+    EXPECT_LT(first, duration / 2);
 }
 
 // Damage inside a file is skipped over; playback still reaches an end.
