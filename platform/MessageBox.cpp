@@ -1,13 +1,31 @@
 #include "MessageBox.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 namespace platform {
 namespace {
 
 // Room the title bar's own buttons take beside the caption.
 constexpr int kTitleBarButtonsWidth = 160;
+
+// The widest the text may make the box: most of the screen.
+int WidestTextWidth(const QWidget* owner) {
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().width() * 3 / 4 : 960;
+}
+
+// Width of the longest line: a path has no space to wrap at, and a box
+// narrower than it would cut the name of the file off.
+int LongestLineWidth(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
 
 MessageBoxHandler& InstalledHandler() {
     static MessageBoxHandler handler;
@@ -43,8 +61,10 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     // A short text would make the box narrower than its title bar needs for
     // the caption and its buttons, and the caption would be cut to "...".
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(call.caption) +
-                               kTitleBarButtonsWidth);
+        const QFontMetrics metrics = label->fontMetrics();
+        const int forCaption = metrics.horizontalAdvance(call.caption) + kTitleBarButtonsWidth;
+        const int forText = std::min(LongestLineWidth(metrics, text), WidestTextWidth(owner));
+        label->setMinimumWidth(std::max(forCaption, forText));
     }
     box.exec();
     return kIdOk;
