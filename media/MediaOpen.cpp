@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "MpegAudioSniff.h"
+
 namespace {
 
 // Why a path that exists is not opened.
@@ -54,7 +56,8 @@ OpenStep OpenContainer(const std::string& path, InputFormatPtr& format, std::str
         return OpenStep::CannotOpen;
     }
     AVFormatContext* raw = nullptr;
-    const int result = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
+    const AVInputFormat* forced = LooksLikeMpegAudio(path) ? av_find_input_format("mp3") : nullptr;
+    const int result = avformat_open_input(&raw, ("file:" + path).c_str(), forced, nullptr);
     if (result != 0) {
         error = FFmpegErrorText(result);
         return OpenStep::CannotOpen;

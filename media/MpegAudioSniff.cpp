@@ -1,0 +1,44 @@
+#include "MpegAudioSniff.h"
+
+#include <array>
+#include <cstdint>
+
+#include "ByteSource.h"
+#include "FrameHeader.h"
+#include "Tags.h"
+
+namespace {
+
+// Frames that must follow each other (fewer when the file ends cleanly
+// after them) before the file counts as MPEG audio.
+constexpr int kChainedFrames = 4;
+constexpr int kFewestFrames = 2;
+
+bool SameFormat(const mp3::FrameHeader& a, const mp3::FrameHeader& b) {
+    return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate &&
+           a.channels == b.channels;
+}
+
+}  // namespace
+
+bool LooksLikeMpegAudio(const std::string& path) {
+    mp3::FileSource source;
+    if (!source.Open(path)) return false;
+    uint64_t offset = mp3::LeadingId3v2Size(source);
+    const uint64_t end = mp3::EndTagsStart(source, offset);
+    std::optional<mp3::FrameHeader> first;
+    int chained = 0;
+    while (chained < kChainedFrames) {
+        if (offset == end) return chained >= kFewestFrames;
+        std::array<uint8_t, 4> bytes{};
+        if (source.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size()) return false;
+        const std::optional<mp3::FrameHeader> header = mp3::ParseFrameHeader(bytes.data());
+        if (!header || header->freeFormat() || header->length <= 0) return false;
+        if (first && !SameFormat(*first, *header)) return false;
+        if (!first) first = header;
+        offset += uint64_t(header->length);
+        if (offset > end) return false;
+        ++chained;
+    }
+    return true;
+}
