@@ -45,7 +45,6 @@ SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
 }
 
 void CutEntry(AVConvert& engine, int index) {
-    auto& status = engine.m_fileStatus[size_t(index)];
     if (!engine.OpenInput()) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
@@ -102,18 +101,9 @@ void CutEntry(AVConvert& engine, int index) {
     engine.m_audioClock = output.SecondsSent();
     const bool stopped = engine.m_stopRequested;
     const bool hasAudio = output.packetsWritten() > 0;
-    if (finished && hasAudio && output.Publish(engine.m_nameSuffix)) {
-        engine.SetOutputPath(index, output.path());
-        engine.m_writtenPath = output.path();
-        if (!stopped) {
-            engine.m_percent = 100;
-            status = kStatusCompleted;
-        }
-    } else {
-        output.Discard();
-        if (output.failed())
-            engine.FailEntry(index, output.FailureReason());
-        else if (end == PumpEnd::Failed)
+    if (!PublishCutOutput(engine, index, output, finished && hasAudio, !stopped) &&
+        !output.failed()) {
+        if (end == PumpEnd::Failed)
             engine.FailEntry(index, PumpFailure(engine, index, converter));
         else if (!stopped)
             // Without a known length, a start past the audio is found here:

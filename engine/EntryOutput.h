@@ -18,6 +18,15 @@ class SampleConverter;
 bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& settings,
                        SampleConverter& converter, const TagSource& tags = {});
 
+// The end of a cut entry, whichever way it cut: a finished file that holds
+// audio is published under its free name (a stop keeps what was done; only a
+// completed entry counts as completed), anything else is removed, with the
+// output's own reason when it failed. True when a file was published; when
+// false without output.failed(), the caller names the cause.
+template <class Output>
+bool PublishCutOutput(AVConvert& engine, int index, Output& output, bool publishable,
+                      bool completed);
+
 // Prepares `converter` from the entry's opened input to the existing output;
 // false with the entry failed and its reason stored.
 bool ConvertEntryInto(AVConvert& engine, int index, SampleConverter& converter);
@@ -25,3 +34,22 @@ bool ConvertEntryInto(AVConvert& engine, int index, SampleConverter& converter);
 // Why an entry's audio stopped flowing: the conversion's reason when it
 // refused a change of format midway, else the encoder's refusal.
 std::string PumpFailure(const AVConvert& engine, int index, const SampleConverter& converter);
+
+#include "AVConvert.h"
+
+template <class Output>
+bool PublishCutOutput(AVConvert& engine, int index, Output& output, bool publishable,
+                      bool completed) {
+    if (publishable && output.Publish(engine.m_nameSuffix)) {
+        engine.SetOutputPath(index, output.path());
+        engine.m_writtenPath = output.path();
+        if (completed) {
+            engine.m_percent = 100;
+            engine.m_fileStatus[size_t(index)] = kStatusCompleted;
+        }
+        return true;
+    }
+    output.Discard();
+    if (output.failed()) engine.FailEntry(index, output.FailureReason());
+    return false;
+}

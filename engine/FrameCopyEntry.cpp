@@ -9,6 +9,7 @@
 #include "AVConvert.h"
 #include "CopyOutputFile.h"
 #include "EncoderChoice.h"
+#include "EntryOutput.h"
 #include "FrameCopyCut.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
@@ -71,7 +72,6 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
         return false;
 
     engine.m_lossless = true;
-    auto& status = engine.m_fileStatus[size_t(index)];
     const std::vector<uint8_t> id3 = Id3TagBytes(input.format.get(), audio);
     CopyOutputFile output;
     if (!output.Create(requested)) {
@@ -90,20 +90,11 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     // Only a finished file that holds audio gets a name; a stop publishes
     // what was copied so far, a failure nothing.
     const bool hasAudio = copy.samplesWritten() > 0;
-    if (result != FrameCopyCut::Result::Failed && hasAudio && output.Publish(engine.m_nameSuffix)) {
-        engine.SetOutputPath(index, output.path());
-        engine.m_writtenPath = output.path();
-        if (result == FrameCopyCut::Result::Completed) {
-            engine.m_percent = 100;
-            status = kStatusCompleted;
-        }
-    } else {
-        output.Discard();
-        if (output.failed())
-            engine.FailEntry(index, output.FailureReason());
-        else if (result == FrameCopyCut::Result::Failed)
-            engine.FailEntry(index, engine.InputReason(index, copy.why()));
-    }
+    const bool published =
+        PublishCutOutput(engine, index, output, result != FrameCopyCut::Result::Failed && hasAudio,
+                         result == FrameCopyCut::Result::Completed);
+    if (!published && !output.failed() && result == FrameCopyCut::Result::Failed)
+        engine.FailEntry(index, engine.InputReason(index, copy.why()));
     engine.m_input.reset();
     return true;
 }

@@ -14,15 +14,11 @@ using enginetest::MakeJoin;
 using enginetest::Probe;
 using enginetest::RunJob;
 using testsupport::FfprobeValue;
+using testsupport::ReadAll;
 using testsupport::RunFfmpeg;
 using testsupport::TempDir;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A 16x16 picture of one colour, as PNG or JPEG by the name's extension.
 void MakePicture(const std::string& path, const char* colour) {

@@ -14,15 +14,11 @@ using enginetest::Probe;
 using enginetest::RunJob;
 using testsupport::DecodeAudioFile;
 using testsupport::EstimateFrequency;
+using testsupport::ReadAll;
 using testsupport::RunFfmpeg;
 using testsupport::TempDir;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct CutCase {
     const char* name;

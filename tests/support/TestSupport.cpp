@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 extern char** environ;
@@ -126,6 +128,11 @@ std::string FfprobeValue(const std::string& path, const std::string& entry) {
 std::string SourcePath(const std::string& relative) {
     const char* root = std::getenv("ZORVANI_SOURCE_DIR");
     return (std::filesystem::path(root ? root : ".") / relative).string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace testsupport

@@ -54,4 +54,7 @@ std::string FfprobeValue(const std::string& path, const std::string& entry);
 // Path of a file under the source tree (ZORVANI_SOURCE_DIR, set by CTest).
 std::string SourcePath(const std::string& relative);
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 }  // namespace testsupport
