@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "CBitmapSlider.h"
 #include "CControlButton.h"
@@ -25,8 +26,10 @@ QString TimeText(int32_t ms) {
     return QString::fromStdString(FormatTimeCode(ms));
 }
 
+// With a file loaded the slider counts milliseconds, so a position stays
+// exact at any zoom; without one it keeps its fixed neutral range.
 int SliderUnits(int32_t ms, int32_t durationMs) {
-    return durationMs > 0 ? MsToSliderUnits(ms, durationMs) : 0;
+    return durationMs > 0 ? std::clamp(ms, 0, durationMs) : 0;
 }
 
 }  // namespace
@@ -36,7 +39,10 @@ void CKelvaroDlg::ConnectPreview() {
     connect(&m_preview, &PreviewController::positionChanged, this, &CKelvaroDlg::ShowPosition);
     connect(&m_preview, &PreviewController::pointsChanged, this, &CKelvaroDlg::ShowPoints);
     connect(&m_preview, &PreviewController::fileChanged, this,
-            [this](const QString& path) { ShowLoadedFile(path); });
+            [this](const QString& path, int32_t durationMs) {
+                ShowLoadedFile(path);
+                ShowWaveform(path, durationMs);
+            });
     connect(&m_preview, &PreviewController::notice, this, &CKelvaroDlg::ShowNotice);
     // Leaving a time box commits it as Enter does.
     connect(m_startEdit, &QLineEdit::editingFinished, this, [this] { CommitTimeBox(m_startEdit); });
@@ -68,8 +74,8 @@ void CKelvaroDlg::OnEndPoint() {
 
 void CKelvaroDlg::OnSliderPosChanged(int id) {
     if (id != kSlider) return;
-    const double fraction = SliderUnitsToPlayerFraction(m_slider->GetPos());
-    m_preview.SeekTo(static_cast<int32_t>(fraction * m_preview.durationMs()));
+    if (m_preview.durationMs() <= 0) return;
+    m_preview.SeekTo(std::clamp(m_slider->GetPos(), 0, m_preview.durationMs()));
 }
 
 std::optional<int32_t> CKelvaroDlg::CommitTimeBox(QLineEdit* edit) {
@@ -97,8 +103,8 @@ void CKelvaroDlg::ShowPlayState(PlayState state) {
     const bool playing = state == PlayState::Playing;
     const int bitmap = playing ? res::kBitmapPlaying : res::kBitmapPlayReady;
     m_playButton->LoadStateBitmaps(bitmap, bitmap, bitmap, bitmap);
-    platform::SetControlToolTip(this, kPlay,
-                                playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    platform::SetControlToolTip(
+        this, kPlay, playing ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
     m_slider->setEnabled(state != PlayState::Stopped);
     if (state == PlayState::Stopped) {
         // After a stop the "/" ends the position label.
@@ -132,7 +138,7 @@ void CKelvaroDlg::ShowPoints(int32_t startMs, int32_t endMs) {
     // The selection on the slider follows the points.
     const int32_t duration = m_preview.durationMs();
     m_slider->SetStartMarker(SliderUnits(startMs, duration));
-    m_slider->SetEndMarker(duration > 0 ? SliderUnits(endMs, duration) : kSliderUnits);
+    m_slider->SetEndMarker(duration > 0 ? SliderUnits(endMs, duration) : m_slider->GetRangeMax());
     m_slider->update();
 }
 
@@ -145,6 +151,18 @@ void CKelvaroDlg::ShowLoadedFile(const QString& path) {
         m_fileLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, m_fileLabel->width()));
     m_fileLabel->setToolTip(path);
     setWindowTitle(path.isEmpty() ? kAppTitle : name + QStringLiteral(" - ") + kAppTitle);
+}
+
+void CKelvaroDlg::ShowWaveform(const QString& path, int32_t durationMs) {
+    // The range follows the file before the markers and the position are
+    // placed on it (pointsChanged comes after fileChanged).
+    m_slider->SetRange(0, durationMs > 0 ? durationMs : kSliderUnits);
+    if (path.isEmpty()) {
+        m_slider->SetWaveform(nullptr);
+    } else {
+        m_slider->SetWaveform(m_waveforms.Request(path.toStdString()), durationMs / 1000.0);
+    }
+    m_slider->SetPos(SliderUnits(m_preview.positionMs(), durationMs));
 }
 
 void CKelvaroDlg::ShowNotice(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,18 +50,20 @@ constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,    kStartLa
 constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings};
 
 const platform::ToolTipEntry kToolTips[] = {
-    {kAdd, "Add mp3 file"},
-    {kRemove, "Remove"},
+    {kAdd, "Add files (Ctrl+O, or drop them on the window)"},
+    {kRemove, "Remove (Delete)"},
     {kHowToButton, "How to use it"},
     {kSettings, "Conversion Settings"},
-    {kConvert, "Start cut"},
-    {kMerge, "Merge into a mp3 file"},
-    {kSlider, "Left-click to drag the red line to locate quickly"},
-    {kPlay, "Play"},
+    {kConvert, "Start cut (Ctrl+Enter)"},
+    {kMerge, "Merge into a mp3 file (Ctrl+Enter); Alt+Up/Alt+Down move the selected file"},
+    {kSlider,
+     "Click or drag to jump. Left/Right: 1 s (Shift: 10 ms, Ctrl: 10 s); Home/End: start/end of "
+     "the file. Ctrl+wheel zooms, the scroll bar pans, a double-click shows the whole file"},
+    {kPlay, "Play (Space)"},
     {kStop, "Stop"},
-    {kStartPoint, "Set Start Point"},
-    {kEndPoint, "Set End Point"},
-    {kPlaySelection, "Play clip"},
+    {kStartPoint, "Set Start Point (I or [)"},
+    {kEndPoint, "Set End Point (O or ])"},
+    {kPlaySelection, "Play clip (P)"},
     {kBrowse, "Set output files"},
     {kFindTarget, "Open output files"},
     {kFileInfo, "File Information"},
@@ -147,7 +150,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->window() == this) child->installEventFilter(this);
     }
-    setAcceptDrops(false);
+    setAcceptDrops(true);
 }
 
 CKelvaroDlg::~CKelvaroDlg() {
@@ -260,6 +263,12 @@ void CKelvaroDlg::ConnectCommands() {
     connect(m_slider, &CBitmapSlider::SliderMoving, this,
             [this](int id, int) { OnSliderPosChanged(id); });
     connect(&m_monitor, &JobMonitor::rowStatusChanged, this, &CKelvaroDlg::ShowRowStatus);
+    // The total follows checks, additions, removals and moves.
+    connect(m_list, &QTreeWidget::itemChanged, this, [this] { ShowCheckedTotal(); });
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this,
+            [this] { ShowCheckedTotal(); });
+    connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this] { ShowCheckedTotal(); });
 }
 
 void CKelvaroDlg::ConnectEventLog() {
@@ -315,7 +324,7 @@ void CKelvaroDlg::SetUpJoinList() {
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setHeaderLabels({QStringLiteral("Source File"), QStringLiteral("Start Time"),
                              QStringLiteral("End Time"), QStringLiteral("Output format"),
-                             QStringLiteral("Status"), QStringLiteral("Duration")});
+                             QStringLiteral("Status"), QStringLiteral("00:00:00.000")});
     // The list is not laid out yet: its client width is its width less the frame.
     const int clientWidth = m_list->width() - 2 * m_list->frameWidth();
     int statusWidth = std::max(0, clientWidth - 450);
@@ -328,10 +337,18 @@ void CKelvaroDlg::SetUpJoinList() {
         pathWidth -= statusNeeded - statusWidth;
         statusWidth = statusNeeded;
     }
-    const int widths[] = {pathWidth, 100, 100, 0, statusWidth, 0};
+    // Each row's length, and the total of the checked rows in the header.
+    const int durationWidth =
+        m_list->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 16;
+    pathWidth -= durationWidth;
+    const int widths[] = {pathWidth, 100, 100, 0, statusWidth, durationWidth};
     for (int column = 0; column < 6; ++column) m_list->setColumnWidth(column, widths[column]);
     m_list->setColumnHidden(kListFormatColumn, true);
-    m_list->setColumnHidden(kListDurationColumn, true);
+    // Rows are reordered by dragging them within the list.
+    m_list->setDragEnabled(true);
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setDropIndicatorShown(true);
     m_list->InitHeaderCheck();
     // Grid lines between the cells on a pale green ground.
     m_list->setStyleSheet(QStringLiteral(
@@ -343,6 +360,10 @@ void CKelvaroDlg::SetUpJoinList() {
 }
 
 void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
+    if (HandleCommandKey(focusWidget(), *event)) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Delete:
             RemoveSelectedRow();
@@ -401,6 +422,7 @@ bool CKelvaroDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || widget == nullptr || widget->window() != this) {
         return QDialog::eventFilter(watched, event);
     }
+    if (HandleCommandKey(watched, *static_cast<QKeyEvent*>(event))) return true;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter commits the field it was typed in, and nothing else.

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "JobMonitor.h"
 #include "MediaRecord.h"
 #include "PreviewController.h"
+#include "WaveformCache.h"
 
 class AVConvert;
 class CBitmapSlider;
@@ -23,6 +25,9 @@ class CHyperLink;
 class DialogWatcher;
 class EventLog;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTabBar;
@@ -59,7 +64,13 @@ public:
 
     // Commands, as the buttons run them.
     void OnAddFiles();
+    // Takes in `paths` on the current tab as Add does with the files chosen
+    // (nothing while an Add runs).
+    void AddPaths(const QStringList& paths);
     void RemoveSelectedRow();
+    // Moves the joiner's selected row up (-1) or down (+1); the join order is
+    // the list order.
+    void MoveSelectedRow(int delta);
     void OnRemove();
     void OnPlayPause();
     void StopPlayback();
@@ -101,6 +112,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,12 +129,19 @@ private:
     bool IsHandCursorAt(const QPoint& pos) const;
     // Enter in a time box or the output box commits that field.
     bool CommitField(QObject* field);
+    // The window's command keys, with `focus` the widget that has the focus:
+    // true when the key was taken.
+    bool HandleCommandKey(QObject* focus, const QKeyEvent& event);
+    // The control is shown and enabled: its command may run.
+    bool CanClick(int id) const;
 
     // The cutter's view of the preview.
     void ShowPlayState(PreviewController::PlayState state);
     void ShowPosition(int32_t ms);
     void ShowPoints(int32_t startMs, int32_t endMs);
     void ShowLoadedFile(const QString& path);
+    // The slider's range and waveform follow the loaded file.
+    void ShowWaveform(const QString& path, int32_t durationMs);
     void ShowNotice(const QString& text);
     void MarkTimeBox(QLineEdit* edit, bool valid);
 
@@ -133,7 +153,9 @@ private:
     // Reports the two points when they differ from the last report.
     void LogPoints();
     void AppendJoinRow(const QString& path, const QString& start, const QString& end,
-                       const QString& duration);
+                       int32_t durationMs);
+    // The duration column's header shows the total length of the checked rows.
+    void ShowCheckedTotal();
     QString JoinerItemText(int row, int column) const;
     void ShowRowStatus(int row, JobMonitor::RowStatus status, const QString& reason);
 
@@ -166,6 +188,8 @@ private:
     int32_t m_shownEndMs = 0;
 
     QCursor m_handCursor;
+    // The waveforms of the files loaded in this window, analysed in the background.
+    WaveformCache m_waveforms;
     CAVConvertDlg m_progressDlg;
     PreviewController m_preview;
     JobMonitor m_monitor;

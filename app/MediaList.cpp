@@ -1,6 +1,8 @@
 // Add and Remove: the cutter's source file, the joiner's list rows and the
 // record of every accepted file.
 #include <QLineEdit>
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,13 +62,17 @@ QString TabName(int tab) {
 
 void CKelvaroDlg::OnAddFiles() {
     if (m_loader.isLoading()) return;
-    const int tab = CurrentTab();
     const std::optional<QStringList> chosen =
         platform::ChooseOpenFiles(this, QString::fromUtf8(kAddFilter));
     if (!chosen) return;
+    AddPaths(*chosen);
+}
 
+void CKelvaroDlg::AddPaths(const QStringList& chosen) {
+    if (m_loader.isLoading() || chosen.isEmpty()) return;
+    const int tab = CurrentTab();
     std::vector<std::string> paths;
-    for (const QString& chosenPath : *chosen) {
+    for (const QString& chosenPath : chosen) {
         paths.push_back(CollapseDoubledSeparators(chosenPath.toStdString()));
     }
     // The files are probed on the loader's thread; OnFileProbed takes in each
@@ -103,13 +109,13 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
 void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
     const QString start = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultStartUs)));
     const QString end = QString::fromStdString(FormatTimeCode(EngineUsToMs(file.defaultEndUs)));
-    const QString duration = QString::number(EngineUsToMs(file.durationUs));
+    const int32_t duration = EngineUsToMs(file.durationUs);
     const QString qpath = QString::fromStdString(file.path);
 
     if (m_loadTab == kCutterTab) {
         // Of several files chosen for the cutter, the last one is kept.
         m_cutterPick = qpath;
-        m_cutterPickMs = EngineUsToMs(file.durationUs);
+        m_cutterPickMs = duration;
         m_stopButton->LoadStateBitmaps(res::kBitmapStopReady, res::kBitmapStopReady,
                                        res::kBitmapStopReady, res::kBitmapStopReady);
         // Enabled with the other commands once the whole selection is in.
@@ -145,7 +151,7 @@ void CKelvaroDlg::SetLoading(bool loading) {
 }
 
 void CKelvaroDlg::AppendJoinRow(const QString& path, const QString& start, const QString& end,
-                                const QString& duration) {
+                                int32_t durationMs) {
     if (QTreeWidgetItem* first = m_list->topLevelItem(0)) first->setSelected(false);
     auto* item = new QTreeWidgetItem(m_list);
     item->setText(kListPathColumn, path);
@@ -153,7 +159,10 @@ void CKelvaroDlg::AppendJoinRow(const QString& path, const QString& start, const
     item->setText(kListEndColumn, end);
     item->setText(kListFormatColumn, OutputFormatText());
     item->setText(kListStatusColumn, QStringLiteral("Ready"));
-    item->setText(kListDurationColumn, duration);
+    item->setText(kListDurationColumn, QString::fromStdString(FormatTimeCode(durationMs)));
+    item->setData(kListDurationColumn, Qt::UserRole, durationMs);
+    // Rows are dropped between rows, never into one.
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
     m_list->SetCheck(m_list->topLevelItemCount() - 1, true);
     m_list->viewport()->update();
 }
@@ -172,6 +181,38 @@ void CKelvaroDlg::RemoveSelectedRow() {
         m_list->setCurrentItem(next);
         next->setSelected(true);
         m_list->setFocus();
+    }
+}
+
+void CKelvaroDlg::MoveSelectedRow(int delta) {
+    QTreeWidgetItem* item = m_list->currentItem();
+    if (item == nullptr || !item->isSelected()) return;
+    const int row = m_list->indexOfTopLevelItem(item);
+    const int target = row + delta;
+    if (row < 0 || target < 0 || target >= m_list->topLevelItemCount()) return;
+    // The item moves whole: its check box and texts go with it.
+    m_list->takeTopLevelItem(row);
+    m_list->insertTopLevelItem(target, item);
+    m_list->clearSelection();
+    m_list->setCurrentItem(item);
+    item->setSelected(true);
+    m_list->RecomputeHeaderCheck();
+}
+
+void CKelvaroDlg::ShowCheckedTotal() {
+    int64_t totalMs = 0;
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (m_list->GetCheck(row)) {
+            totalMs +=
+                m_list->topLevelItem(row)->data(kListDurationColumn, Qt::UserRole).toLongLong();
+        }
+    }
+    const QString total = QString::fromStdString(
+        FormatTimeCode(int32_t(std::min<int64_t>(totalMs, std::numeric_limits<int32_t>::max()))));
+    if (m_list->headerItem()->text(kListDurationColumn) != total) {
+        m_list->headerItem()->setText(kListDurationColumn, total);
+        m_list->headerItem()->setToolTip(kListDurationColumn,
+                                         QStringLiteral("Total length of the checked files"));
     }
 }
 

@@ -140,6 +140,12 @@ void PreviewController::SeekTo(int32_t ms) {
     SetState(PlayState::Playing);
 }
 
+void PreviewController::SeekBy(int32_t deltaMs) {
+    if (!m_playerOpen) return;
+    const int64_t target = int64_t(m_positionMs) + deltaMs;
+    SeekTo(int32_t(std::clamp<int64_t>(target, 0, m_durationMs)));
+}
+
 bool PreviewController::SetStartAtPosition() {
     if (!hasFile()) return false;
     if (m_positionMs >= m_endMs) {

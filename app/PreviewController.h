@@ -39,6 +39,9 @@ public:
     void PlayClip();
     // Moves playback to `ms`; a seek always plays, also from the paused state.
     void SeekTo(int32_t ms);
+    // Moves playback by `deltaMs` (negative: back), held within the file;
+    // nothing while stopped.
+    void SeekBy(int32_t deltaMs);
 
     // The Set Start / Set End commands: the point takes the playback position.
     // Refused (false, with a notice) when it would not lie before the end

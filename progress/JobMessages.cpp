@@ -11,6 +11,10 @@ namespace {
 // A failed join of many files lists this many reasons, then a count.
 constexpr size_t kMaxReasonLines = 10;
 
+// Ends the message of a cut that copied the source's frames.
+constexpr const char* kLosslessLine =
+    "\nLossless: the source's frames were copied, not re-encoded.";
+
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -39,7 +43,7 @@ QString OutcomeMessage(const JobOutcome& outcome) {
         case JobOutcome::Result::Succeeded:
             return (cut ? QStringLiteral("Congratulations! The clip has been saved as\n")
                         : QStringLiteral("Congratulations! The joined file has been saved as\n")) +
-                   path;
+                   path + (cut && outcome.lossless ? QString::fromUtf8(kLosslessLine) : QString());
         case JobOutcome::Result::Stopped:
             if (path.isEmpty()) {
                 return cut ? QStringLiteral("The cut was stopped. Nothing was kept.")
@@ -62,8 +66,10 @@ QString OutcomeMessage(const JobOutcome& outcome) {
 
 QString FileProgressText(const JobProgress& progress) {
     if (progress.stopping) return QStringLiteral("Stopping...");
-    return Text(progress.fileName) + QStringLiteral("   ") + QString::number(progress.percent) +
-           QStringLiteral("% has completed");
+    const QString copying =
+        progress.lossless ? QStringLiteral("Copying frames (lossless): ") : QString();
+    return copying + Text(progress.fileName) + QStringLiteral("   ") +
+           QString::number(progress.percent) + QStringLiteral("% has completed");
 }
 
 QString TotalProgressText(const JobProgress& progress) {

@@ -70,6 +70,7 @@ void JobMonitor::Tick() {
     progress.completed = m_completed;
     progress.total = m_total;
     progress.stopping = m_stopRequested;
+    progress.lossless = m_kind == JobKind::Cut && m_engine->m_lossless;
     emit progressChanged(progress);
 
     if (workerDone) Finish();
@@ -109,6 +110,7 @@ void JobMonitor::Finish() {
 JobOutcome JobMonitor::ReadOutcome() const {
     JobOutcome outcome;
     outcome.kind = m_kind;
+    outcome.lossless = m_kind == JobKind::Cut && m_engine->m_lossless;
     bool allCompleted = m_total > 0;
     for (int i = 0; i < m_engine->EntryCount(); ++i) {
         if (!TakesPart(i)) continue;

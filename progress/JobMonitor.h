@@ -22,6 +22,8 @@ struct JobOutcome {
     double seconds = 0.0;
     // One line per failed entry, naming the file and the cause.
     std::vector<std::string> reasons;
+    // A cut that copied the source's frames instead of re-encoding them.
+    bool lossless = false;
 };
 
 // What the progress dialog shows on each tick.
@@ -31,6 +33,8 @@ struct JobProgress {
     int32_t completed = 0;
     int32_t total = 0;
     bool stopping = false;
+    // The cut copies the source's frames instead of re-encoding them.
+    bool lossless = false;
 };
 
 // Follows one running job of the engine from the user-interface thread: on

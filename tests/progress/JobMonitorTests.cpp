@@ -332,6 +332,9 @@ TEST(JobMessages, OutcomeTexts) {
         {{JobKind::Cut, Result::Stopped, "/music/out/song.mp3", 12.3456, {}},
          "The cut was stopped. Kept: /music/out/song.mp3 (00:00:12.345)"},
         {{JobKind::Join, Result::Stopped, "", 0.0, {}}, "The join was stopped. Nothing was kept."},
+        {{JobKind::Cut, Result::Succeeded, "/music/out/song.mp3", 5.0, {}, true},
+         "Congratulations! The clip has been saved as\n/music/out/song.mp3\n"
+         "Lossless: the source's frames were copied, not re-encoded."},
     };
     for (const Case& c : cases) EXPECT_EQ(OutcomeMessage(c.outcome).toStdString(), c.text);
 
@@ -350,6 +353,8 @@ TEST(JobMessages, ProgressTexts) {
     EXPECT_EQ(TotalProgressText(p), "1 Task Completed / Total 3 Task(s)");
     p.stopping = true;
     EXPECT_EQ(FileProgressText(p), "Stopping...");
+    p = {"song.mp3", 42, 0, 1, false, true};
+    EXPECT_EQ(FileProgressText(p), "Copying frames (lossless): song.mp3   42% has completed");
 }
 
 }  // namespace

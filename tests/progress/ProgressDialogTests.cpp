@@ -168,7 +168,9 @@ TEST_F(DialogRun, CutEndsWithTheWrittenFileAndOpensItsFolder) {
     EXPECT_EQ(BarValue(dlg, progressdlg::kTotalBar), 100);
     EXPECT_EQ(BarValue(dlg, progressdlg::kFileBar), 100);
     EXPECT_EQ(MessageTexts(boxes),
-              std::vector<std::string>{"Congratulations! The clip has been saved as\n" + output});
+              std::vector<std::string>{"Congratulations! The clip has been saved as\n" + output +
+                                       "\nLossless: the source's frames were copied, not "
+                                       "re-encoded."});
     EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{out});
     EXPECT_EQ(boxes.calls()[0].owner, &owner);
     const auto audio = testsupport::DecodeAudioFile(output);

@@ -72,7 +72,9 @@ TEST_F(MainWindowTest, StartsInTheCutterTabWithNothingLoaded) {
     EXPECT_EQ(list->headerItem()->text(0), "Source File");
     EXPECT_EQ(list->headerItem()->text(4), "Status");
     EXPECT_TRUE(list->isColumnHidden(3));
-    EXPECT_TRUE(list->isColumnHidden(5));
+    // The duration column is shown; its header holds the checked rows' total.
+    EXPECT_FALSE(list->isColumnHidden(5));
+    EXPECT_EQ(list->headerItem()->text(5), "00:00:00.000");
     EXPECT_TRUE(list->IsHeaderCheckReady());
 }
 

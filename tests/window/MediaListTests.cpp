@@ -35,19 +35,19 @@ TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
     const struct {
         std::string path;
         const char* end;
-        const char* durationMs;
-    } rows[] = {{a, "00:00:02.000", "2000"},
-                {b, "00:00:03.500", "3500"},
-                {longFile, "00:37:00.000", "2220000"}};
+    } rows[] = {{a, "00:00:02.000"}, {b, "00:00:03.500"}, {longFile, "00:37:00.000"}};
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(Cell(row, 0).toStdString(), rows[row].path);
         EXPECT_EQ(Cell(row, 1), "00:00:00.000") << row;
         EXPECT_EQ(Cell(row, 2), rows[row].end) << row;
         EXPECT_EQ(Cell(row, 3), "MP3-MPEG Layer-3 Audio(*.mp3)");
         EXPECT_EQ(Cell(row, 4), "Ready");
-        EXPECT_EQ(Cell(row, 5), rows[row].durationMs) << row;
+        // Each row's length; these rows run to their ends.
+        EXPECT_EQ(Cell(row, 5), rows[row].end) << row;
         EXPECT_TRUE(List()->GetCheck(row)) << row;
     }
+    // The header totals the checked rows.
+    EXPECT_EQ(List()->headerItem()->text(5), "00:37:05.500");
     ASSERT_EQ(m_dlg->fileRecords().size(), 3u);
     EXPECT_EQ(m_dlg->fileRecords()[2].filePath.toStdString(), longFile);
     EXPECT_EQ(m_dlg->fileRecords()[2].status, 0);

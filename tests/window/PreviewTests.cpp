@@ -33,7 +33,7 @@ protected:
 TEST_F(PreviewTest, ButtonLabelsAndSliderFollowThePlayState) {
     AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
     ASSERT_EQ(Preview().state(), State::Playing);
-    EXPECT_EQ(PlayTip(), "Pause");
+    EXPECT_EQ(PlayTip(), "Pause (Space)");
     EXPECT_TRUE(Enabled(kSlider));
     ASSERT_TRUE(WaitUntil([this] { return Preview().positionMs() >= 200; }, 5000));
     EXPECT_EQ(Text(kDuration), "/ 00:00:06.000");
@@ -41,20 +41,20 @@ TEST_F(PreviewTest, ButtonLabelsAndSliderFollowThePlayState) {
 
     m_dlg->OnPlayPause();
     EXPECT_EQ(Preview().state(), State::Paused);
-    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_EQ(PlayTip(), "Play (Space)");
     EXPECT_TRUE(Enabled(kSlider));
 
     // A seek while paused plays, and the button says so: one click pauses.
-    Slider()->SetPos(500);
+    Slider()->SetPos(3000);
     m_dlg->OnSliderPosChanged(kSlider);
     EXPECT_EQ(Preview().state(), State::Playing);
-    EXPECT_EQ(PlayTip(), "Pause");
+    EXPECT_EQ(PlayTip(), "Pause (Space)");
     EXPECT_EQ(Preview().positionMs(), 3000);
     m_dlg->OnPlayPause();
     EXPECT_EQ(Preview().state(), State::Paused);
 
     m_dlg->StopPlayback();
-    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_EQ(PlayTip(), "Play (Space)");
     EXPECT_FALSE(Enabled(kSlider));
     EXPECT_EQ(Slider()->GetPos(), 0);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
@@ -97,8 +97,8 @@ TEST_F(PreviewTest, SliderSelectionAndClipTimeFollowCommittedTimes) {
     AddFiles({QString::fromStdString(Tone("song.wav", 10.0))});
     Type(kStartEdit, "2.5");
     Type(kEndEdit, "0:07.5");
-    EXPECT_EQ(Slider()->GetStartMarker(), 250);
-    EXPECT_EQ(Slider()->GetEndMarker(), 750);
+    EXPECT_EQ(Slider()->GetStartMarker(), 2500);
+    EXPECT_EQ(Slider()->GetEndMarker(), 7500);
     EXPECT_EQ(Text(kClipTime), "00:00:05.000");
 }
 
@@ -138,7 +138,7 @@ TEST_F(PreviewTest, PlayClipStopsWithinOnePollAfterTheEnd) {
     // within one poll interval (plus the player's own granularity) of the end.
     int32_t lastSeen = 0;
     m_dlg->OnPlaySelection();
-    EXPECT_EQ(PlayTip(), "Pause");
+    EXPECT_EQ(PlayTip(), "Pause (Space)");
     const bool stopped = WaitUntil(
         [&] {
             if (Preview().positionMs() > 0) lastSeen = Preview().positionMs();
@@ -151,7 +151,7 @@ TEST_F(PreviewTest, PlayClipStopsWithinOnePollAfterTheEnd) {
     // to the end of the 6 s file.
     EXPECT_LT(lastSeen, 1600 + 400) << "the clip ran past its end";
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
-    EXPECT_EQ(PlayTip(), "Play");
+    EXPECT_EQ(PlayTip(), "Play (Space)");
     EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
     EXPECT_EQ(Text(kEndEdit), "00:00:01.600");
 }

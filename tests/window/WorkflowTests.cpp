@@ -46,8 +46,10 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
+// The success message of a cut of these MP3 fixtures, which copies their frames.
 std::string CutSuccess(const std::string& path) {
-    return "Congratulations! The clip has been saved as\n" + path;
+    return "Congratulations! The clip has been saved as\n" + path +
+           "\nLossless: the source's frames were copied, not re-encoded.";
 }
 std::string JoinSuccess(const std::string& path) {
     return "Congratulations! The joined file has been saved as\n" + path;

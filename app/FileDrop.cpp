@@ -1,0 +1,42 @@
+// Files dragged onto the window: the cutter takes the first of them, the
+// joiner adds them all in the order they were dropped, both through Add's
+// background path.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "KelvaroDlg.h"
+
+namespace {
+
+// The local files a drag carries, in its order.
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+void CKelvaroDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!isLoading() && !m_monitor.running() && !DroppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CKelvaroDlg::dropEvent(QDropEvent* event) {
+    QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty() || isLoading() || m_monitor.running()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (CurrentTab() == kCutterTab) paths = paths.mid(0, 1);
+    AddPaths(paths);
+}
