@@ -67,6 +67,9 @@ public:
     // Takes in `paths` on the current tab as Add does with the files chosen
     // (nothing while an Add runs).
     void AddPaths(const QStringList& paths);
+    // The files the program was started with: the first into the cutter, or
+    // all of them into the joiner when `join`.
+    void AddStartFiles(const QStringList& paths, bool join);
     void RemoveSelectedRow();
     // Moves the joiner's selected row up (-1) or down (+1); the join order is
     // the list order.

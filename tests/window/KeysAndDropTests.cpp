@@ -11,6 +11,7 @@
 #include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
+#include "KelvaroApp.h"
 #include "KelvaroIds.h"
 #include "PreviewController.h"
 #include "Waveform.h"
@@ -147,6 +148,39 @@ TEST_F(KeysTest, DroppedFilesLoadTheFirstInTheCutterAndAllInOrderInTheJoiner) {
     EXPECT_EQ(Rows(), (QStringList{"c.wav", "a.wav", "b.wav"}));
     EXPECT_EQ(List()->headerItem()->text(CKelvaroDlg::kListDurationColumn), "00:00:06.000");
     EXPECT_TRUE(m_messages->calls().empty()) << MessageTexts().join('|').toStdString();
+}
+
+TEST(StartArguments, FilesAndJoin) {
+    const struct {
+        QStringList arguments;
+        bool join;
+        QStringList files;
+    } cases[] = {
+        {{}, false, {}},
+        {{"a.mp3", "b.mp3"}, false, {"a.mp3", "b.mp3"}},
+        {{"--join", "a.mp3", "b.mp3"}, true, {"a.mp3", "b.mp3"}},
+        {{"a.mp3", "--join", "b.mp3"}, true, {"a.mp3", "b.mp3"}},
+        {{"--", "--join", "a.mp3"}, false, {"--join", "a.mp3"}},
+    };
+    for (const auto& c : cases) {
+        const StartFiles start = ParseStartArguments(c.arguments);
+        EXPECT_EQ(start.join, c.join) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(start.files, c.files) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(KeysTest, StartFilesGoToTheCutterOrInOrderToTheJoiner) {
+    const QString a = Q(Tone("a.wav", 1.0, 8000, 1));
+    const QString b = Q(Tone("b.wav", 2.0, 8000, 1));
+    m_dlg->AddStartFiles({b, a}, false);
+    ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isLoading(); }, kLoadLimitMs));
+    EXPECT_EQ(Preview().file(), b);
+    EXPECT_EQ(List()->topLevelItemCount(), 0);
+
+    m_dlg->AddStartFiles({b, a}, true);
+    ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isLoading(); }, kLoadLimitMs));
+    EXPECT_EQ(m_dlg->CurrentTab(), CKelvaroDlg::kJoinerTab);
+    EXPECT_EQ(Rows(), (QStringList{"b.wav", "a.wav"}));
 }
 
 TEST_F(KeysTest, AltUpAndDownMoveTheSelectedRowWithItsCheck) {

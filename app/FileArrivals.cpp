@@ -1,9 +1,10 @@
-// Files dragged onto the window: the cutter takes the first of them, the
-// joiner adds them all in the order they were dropped, both through Add's
-// background path.
+// Files dragged onto the window or named on the command line: the cutter
+// takes the first of them, the joiner adds them all in their order, both
+// through Add's background path.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTabBar>
 #include <QUrl>
 
 #include "KelvaroDlg.h"
@@ -21,6 +22,11 @@ QStringList DroppedFiles(const QMimeData* data) {
 }
 
 }  // namespace
+
+void CKelvaroDlg::AddStartFiles(const QStringList& paths, bool join) {
+    m_tab->setCurrentIndex(join ? kJoinerTab : kCutterTab);
+    AddPaths(join ? paths : paths.mid(0, 1));
+}
 
 void CKelvaroDlg::dragEnterEvent(QDragEnterEvent* event) {
     if (!isLoading() && !m_monitor.running() && !DroppedFiles(event->mimeData()).isEmpty()) {
