@@ -2,6 +2,7 @@
 // button can be clicked. A text box keeps the keys that edit text; the tab
 // strip and the joiner list keep the keys they move with.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -35,7 +36,10 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool typing = qobject_cast<QLineEdit*>(focus) != nullptr;
+    // An editable drop-down keeps the focus itself and hands the keys to its text box.
+    const auto* combo = qobject_cast<QComboBox*>(focus);
+    const bool typing =
+        qobject_cast<QLineEdit*>(focus) != nullptr || (combo != nullptr && combo->isEditable());
     const bool cutter = CurrentTab() == kCutterTab;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
 

@@ -1,6 +1,7 @@
 // The window's keys, files dropped on it, the joiner's row order and the
 // slider's waveform, driven as the user would (offscreen).
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -107,18 +108,27 @@ TEST_F(KeysTest, KeysDriveThePreviewAndSpaceNeverClicksAdd) {
     EXPECT_TRUE(m_messages->calls().empty()) << MessageTexts().join('|').toStdString();
 }
 
-TEST_F(KeysTest, ATimeBoxKeepsTheKeysThatEditText) {
+TEST_F(KeysTest, TextBoxesKeepTheKeysThatEditText) {
     AddFiles({Q(Tone("song.wav", 5.0, 8000, 1))});
-    auto* start = platform::Control<QLineEdit>(m_dlg.get(), kStartEdit);
-    start->setFocus();
-    start->clear();
-    QTest::keyClicks(start, "1 [p]");
-    QTest::keyClick(start, Qt::Key_Home);
-    EXPECT_EQ(start->text(), "1 [p]");
-    EXPECT_EQ(start->cursorPosition(), 0);
-    EXPECT_EQ(Preview().state(), State::Playing);
-    EXPECT_EQ(Preview().startMs(), 0);
-    EXPECT_FALSE(Preview().clipPlaying());
+    // A time box, and the output drop-down, which keeps the focus itself and
+    // hands the keys to its text box.
+    auto* output = platform::Control<QComboBox>(m_dlg.get(), kOutputFolder);
+    for (QWidget* box :
+         {static_cast<QWidget*>(platform::Control<QLineEdit>(m_dlg.get(), kStartEdit)),
+          static_cast<QWidget*>(output)}) {
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        if (edit == nullptr) edit = output->lineEdit();
+        box->setFocus();
+        edit->clear();
+        QTest::keyClicks(box, "1 [o]i");
+        QTest::keyClick(box, Qt::Key_Home);
+        EXPECT_EQ(edit->text(), "1 [o]i");
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        EXPECT_EQ(Preview().state(), State::Playing);
+        EXPECT_EQ(Preview().startMs(), 0);
+        EXPECT_EQ(Preview().endMs(), 5000);
+    }
+    EXPECT_TRUE(m_messages->calls().empty()) << MessageTexts().join('|').toStdString();
 }
 
 TEST_F(KeysTest, CtrlEnterConvertsWhatTheTimeBoxHolds) {
