@@ -276,8 +276,16 @@ void CKelvaroDlg::ConnectEventLog() {
     m_dialogWatcher = std::make_unique<DialogWatcher>(*m_eventLog, this);
     connect(&m_preview, &PreviewController::pointsChanged, this, [this] { LogPoints(); });
     connect(&m_progressDlg, &CAVConvertDlg::JobStarted, this, [this] {
+        m_loggedPercent = -1;
         LogEvent(CurrentTab() == kJoinerTab ? QStringLiteral("job-started kind=join")
                                             : QStringLiteral("job-started kind=cut"));
+    });
+    // Each new percentage once: a script can wait until a job has done some
+    // of its work (to stop it with something to keep).
+    connect(&m_monitor, &JobMonitor::progressChanged, this, [this](const JobProgress& progress) {
+        if (progress.percent == m_loggedPercent) return;
+        m_loggedPercent = progress.percent;
+        LogEvent(QStringLiteral("job-progress percent=%1").arg(progress.percent));
     });
     connect(&m_progressDlg, &CAVConvertDlg::JobEnded, this,
             [this](const QString& result, const QString& path) {

@@ -208,6 +208,7 @@ private:
     EventLog* m_eventLog = nullptr;
     std::unique_ptr<DialogWatcher> m_dialogWatcher;
     QString m_loggedPoints;
+    int32_t m_loggedPercent = -1;
 
     // Add: the tab the chosen files go to, how many of them were taken in,
     // and whether the cutter ever had a file to play (Play and Stop usable).

@@ -173,7 +173,8 @@ run_job() {
 }
 
 # stop_job KIND X Y: clicks the command at X Y of the main window, presses Stop
-# in the progress dialog as soon as it shows, and answers the end message.
+# in the progress dialog once the job has made progress, and answers the end
+# message.
 # Leaves JOB_RESULT, JOB_PATH and MESSAGE_TEXT as run_job does.
 stop_job() {
     local kind="$1" x="$2" y="$3" progress
@@ -181,6 +182,9 @@ stop_job() {
     wait_event "^job-started kind=$kind\$" || return 1
     wait_event '^dialog-opened kind=progress ' || return 1
     progress=$(find_window '^Zorvani$') || return 1
+    # Stop once the job has done some of its work, so that there is a file to
+    # keep however slow the machine is.
+    wait_event '^job-progress percent=[1-9][0-9]*$' || return 1
     # Stop: 253, 65, 50 x 19 dialog units in the progress dialog.
     click_in "$progress" $(((253 + 25) * 7 / 4)) $(((65 + 9) * 7 / 4)) || return 1
     wait_event '^job-ended ' 3600 || return 1
