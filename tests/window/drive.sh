@@ -80,18 +80,13 @@ choose_files "$(px 320)" "$(px 35)" "\"$work/lecture.flac\"" || fail "the file c
 stop_job cut "$(px 340)" "$(px 185)" || fail "the stopped cut did not end with a message"
 [[ "$JOB_RESULT" == stopped ]] || fail "the cut was not stopped but $JOB_RESULT"
 shot stopped
-# On a busy machine the Stop may land before any audio was written; then
-# nothing is kept and the message says so. Either way it tells the truth.
-if [[ "$MESSAGE_TEXT" == "The cut was stopped. Nothing was kept." ]]; then
-    [[ ! -e "$work/out/lecture.mp3" ]] || fail "nothing was said to be kept, yet lecture.mp3 exists"
-    echo "stopped cut kept nothing: $MESSAGE_TEXT"
-else
-    [[ "$MESSAGE_TEXT" == "The cut was stopped. Kept: $work/out/lecture.mp3 ("*")" ]] ||
-        fail "unexpected stop message: $MESSAGE_TEXT"
-    kept=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$work/out/lecture.mp3")
-    echo "stopped cut kept $kept s: $MESSAGE_TEXT"
-    awk -v k="$kept" 'BEGIN { exit !(k > 0 && k < 1200) }' || fail "the kept file lasts $kept s"
-fi
+# The Stop came once the job reported progress (stop_job), so some audio was
+# written and must have been kept, however busy the machine.
+[[ "$MESSAGE_TEXT" == "The cut was stopped. Kept: $work/out/lecture.mp3 ("*")" ]] ||
+    fail "unexpected stop message: $MESSAGE_TEXT"
+kept=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$work/out/lecture.mp3")
+echo "stopped cut kept $kept s: $MESSAGE_TEXT"
+awk -v k="$kept" 'BEGIN { exit !(k > 0 && k < 1200) }' || fail "the kept file lasts $kept s"
 
 # Joiner: two files, Merge.
 click 60 9 || fail "cannot click the joiner tab"
