@@ -27,11 +27,15 @@ int IntOr(const QSettings& settings, const char* key, int low, int high, int fal
 
 }  // namespace
 
-QString ExpandHomeFolder(const QString& path) {
-    QString expanded = path.trimmed();
-    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/"))) {
-        expanded = QDir::homePath() + expanded.mid(1);
+QString ExpandLeadingTilde(const QString& path) {
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+        return QDir::homePath() + path.mid(1);
     }
+    return path;
+}
+
+QString ExpandHomeFolder(const QString& path) {
+    const QString expanded = ExpandLeadingTilde(path.trimmed());
     return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
 }
 

@@ -58,5 +58,8 @@ private:
 };
 
 // `path` with a leading "~" (alone or before a '/') replaced by the home
-// folder, cleaned of doubled and trailing separators.
+// folder, as a shell reads it; the rest is left as it is.
+QString ExpandLeadingTilde(const QString& path);
+// The same, trimmed and cleaned of doubled and trailing separators: the form
+// in which folders are remembered.
 QString ExpandHomeFolder(const QString& path);

@@ -105,6 +105,8 @@ void CKelvaroDlg::ShowPlayState(PlayState state) {
     m_playButton->LoadStateBitmaps(bitmap, bitmap, bitmap, bitmap);
     platform::SetControlToolTip(
         this, kPlay, playing ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
+    m_playButton->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    m_playButton->setAccessibleDescription(m_playButton->toolTip());
     m_slider->setEnabled(state != PlayState::Stopped);
     if (state == PlayState::Stopped) {
         // After a stop the "/" ends the position label.

@@ -125,19 +125,15 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     SetUpJoinList();
     FitControlsToContent();
 
-    m_lastOutputFolder = m_outputFolder = DefaultOutputFolder();
+    RestoreSettings();
 
     m_howToLink->setText(QStringLiteral("How to use the software"));
     m_howToLink->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
     m_howToLink->SetURL(HowToPageUrl());
     m_howToLink->SetUnderlineMode(1);
-    g_outputSettings.presetId = kMp3PresetId;
-    g_outputSettings.audioBitRate = 128000;
-    g_outputSettings.channels = 2;
-    g_outputSettings.sampleRate = 44100;
-    g_outputSettings.audioEncoder = "MP3";
 
     UpdateData(false);
+    SetUpAccessibility();
     ConnectCommands();
     ConnectPreview();
     ConnectEventLog();
@@ -408,6 +404,7 @@ void CKelvaroDlg::closeEvent(QCloseEvent* event) {
         return;
     }
     m_preview.Stop();
+    RememberWindowPosition();
     accept();
     event->accept();
 }

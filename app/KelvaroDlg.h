@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppSettings.h"
 #include "CAVConvertDlg.h"
 #include "FileLoader.h"
 #include "JobMonitor.h"
@@ -127,6 +128,8 @@ private:
     void SetUpSlider();
     void FitControlsToContent();
     void SetUpJoinList();
+    // Names and descriptions for assistive technology, and the tab order.
+    void SetUpAccessibility();
     void ConnectCommands();
     void ConnectPreview();
     bool IsHandCursorAt(const QPoint& pos) const;
@@ -165,6 +168,13 @@ private:
     // The folder checks Convert and Merge share: false when the job must not
     // start (a message has been shown where one is due).
     bool CheckOutputFolder();
+    // Recent output folders, the output folder, the join settings and the
+    // window position as the last run left them (a first start's when none).
+    void RestoreSettings();
+    void RememberWindowPosition();
+    // Lists `folder` in the output-folder box unless it is there already.
+    void ListOutputFolder(const QString& folder);
+
     // The engine for a new job, its worker-end hook installed.
     AVConvert* BeginJob();
     // Has the monitor follow the started job and shows the progress dialog
@@ -199,6 +209,11 @@ private:
 
     // Media list.
     std::vector<ListCtr_PlayingVideo_Infor> m_fileRecords;
+
+    // What is remembered between runs; written as soon as it changes.
+    AppSettings m_settings;
+    // A saved window position is used when this much of the window's corner is on a screen.
+    static constexpr int kOnScreenMargin = 40;
 
     // Output folder.
     QString m_outputFolder;

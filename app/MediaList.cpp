@@ -1,5 +1,6 @@
 // Add and Remove: the cutter's source file, the joiner's list rows and the
 // record of every accepted file.
+#include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
 #include <limits>
@@ -63,8 +64,11 @@ QString TabName(int tab) {
 void CKelvaroDlg::OnAddFiles() {
     if (m_loader.isLoading()) return;
     const std::optional<QStringList> chosen =
-        platform::ChooseOpenFiles(this, QString::fromUtf8(kAddFilter));
-    if (!chosen) return;
+        platform::ChooseOpenFiles(this, QString::fromUtf8(kAddFilter), QString(),
+                                  m_settings.LastFolder(AppSettings::kAddFilesChooser));
+    if (!chosen || chosen->isEmpty()) return;
+    m_settings.SetLastFolder(AppSettings::kAddFilesChooser,
+                             QFileInfo(chosen->first()).absolutePath());
     AddPaths(*chosen);
 }
 

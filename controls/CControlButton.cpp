@@ -3,6 +3,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <vector>
 
 #include "Resources.h"
@@ -104,6 +106,14 @@ void CControlButton::paintEvent(QPaintEvent*) {
     painter.restore();
     if (isDown()) {
         DrawPicture(painter, m_pressedBitmap);
+    }
+    // The pictures have no focused state: the keyboard user sees the focus
+    // as the usual dotted frame.
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
 

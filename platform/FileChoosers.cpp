@@ -47,19 +47,20 @@ QString ConvertFilterString(const QString& pipeFilter) {
 }
 
 std::optional<QStringList> ChooseOpenFiles(QWidget* owner, const QString& filter,
-                                           const QString& title) {
-    if (InstalledFilesHandler()) return InstalledFilesHandler()({owner, filter, title});
+                                           const QString& title, const QString& folder) {
+    if (InstalledFilesHandler()) return InstalledFilesHandler()({owner, filter, title, folder});
     const QStringList paths =
-        QFileDialog::getOpenFileNames(owner, title, QString(), ConvertFilterString(filter));
+        QFileDialog::getOpenFileNames(owner, title, folder, ConvertFilterString(filter));
     if (paths.isEmpty()) return std::nullopt;
     return paths;
 }
 
-std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title) {
-    if (InstalledFolderHandler()) return InstalledFolderHandler()({owner, title});
-    const QString folder = QFileDialog::getExistingDirectory(owner, title);
-    if (folder.isEmpty()) return std::nullopt;
-    return folder;
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title,
+                                       const QString& folder) {
+    if (InstalledFolderHandler()) return InstalledFolderHandler()({owner, title, folder});
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, folder);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
 }
 
 void SetOpenFilesHandler(OpenFilesHandler handler) {

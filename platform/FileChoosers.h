@@ -16,15 +16,16 @@ namespace platform {
 // so that it also matches names without an extension.
 QString ConvertFilterString(const QString& pipeFilter);
 
-// Multi-selection open-file chooser. `filter` is in the "Description|patterns|"
-// form. Returns the chosen paths in the chooser's order, or nothing when the
-// user cancels.
+// Multi-selection open-file chooser, opening in `folder` (the working folder
+// when empty). `filter` is in the "Description|patterns|" form. Returns the
+// chosen paths in the chooser's order, or nothing when the user cancels.
 std::optional<QStringList> ChooseOpenFiles(QWidget* owner, const QString& filter,
-                                           const QString& title = {});
+                                           const QString& title = {}, const QString& folder = {});
 
-// Folder browser. Returns the chosen folder's path, or nothing when the user
-// cancels.
-std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title);
+// Folder browser, opening in `folder` (the working folder when empty).
+// Returns the chosen folder's path, or nothing when the user cancels.
+std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title,
+                                       const QString& folder = {});
 
 // Test seams: while a handler is installed the real chooser is not shown and
 // the handler answers. An empty handler restores the real chooser.
@@ -32,10 +33,12 @@ struct OpenFilesRequest {
     QWidget* owner = nullptr;
     QString filter;  // as the caller gave it
     QString title;
+    QString folder;  // where the chooser opens
 };
 struct FolderRequest {
     QWidget* owner = nullptr;
     QString title;
+    QString folder;  // where the chooser opens
 };
 using OpenFilesHandler = std::function<std::optional<QStringList>(const OpenFilesRequest&)>;
 using FolderHandler = std::function<std::optional<QString>(const FolderRequest&)>;

@@ -9,8 +9,8 @@
 
 // The confirmed output choice of this run, as the chosen texts and as the
 // numbers derived from them. Only the user-interface thread touches it; the
-// joiner copies the audio numbers into the engine before it starts. Nothing of
-// it is saved between runs.
+// joiner copies the audio numbers into the engine before it starts. The window
+// keeps those audio numbers between runs; the rest lasts one run.
 struct OutputSettings {
     int32_t presetId = kMp3PresetId;
     int32_t confirmedPresetId = 0;  // the preset of the last OK; 0 before any

@@ -3,31 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdlib>
 
 #include "AppSettings.h"
 #include "QStringPrinter.h"
 #include "QtAppEnvironment.h"
-#include "TestSupport.h"
 
 namespace {
 
-// The settings of this binary live in a temporary configuration folder, set
-// before Qt starts (Qt reads XDG_CONFIG_HOME once).
-class TemporaryConfigFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_dir = std::make_unique<testsupport::TempDir>();
-        setenv("XDG_CONFIG_HOME", m_dir->path().c_str(), 1);
-    }
-    void TearDown() override { m_dir.reset(); }
-    static QString Path() { return QString::fromStdString(std::getenv("XDG_CONFIG_HOME")); }
-
-private:
-    std::unique_ptr<testsupport::TempDir> m_dir;
-};
-
-auto* const kConfigEnv = ::testing::AddGlobalTestEnvironment(new TemporaryConfigFolder);
 auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 // Each test starts from a first start: no settings file.
@@ -38,7 +20,7 @@ protected:
 
 TEST_F(AppSettingsTest, FirstStartGivesTodaysDefaults) {
     const AppSettings settings;
-    EXPECT_TRUE(settings.FileName().startsWith(TemporaryConfigFolder::Path() + "/Zorvani/"))
+    EXPECT_TRUE(settings.FileName().startsWith(QtAppEnvironment::ConfigFolder() + "/Zorvani/"))
         << settings.FileName().toStdString();
     EXPECT_EQ(settings.LastFolder(AppSettings::kAddFilesChooser), "");
     EXPECT_EQ(settings.OutputFolder(), "");

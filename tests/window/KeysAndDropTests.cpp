@@ -1,5 +1,6 @@
 // The window's keys, files dropped on it, the joiner's row order and the
 // slider's waveform, driven as the user would (offscreen).
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <vector>
 
 #include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
@@ -237,3 +239,55 @@ TEST_F(KeysTest, TheSliderCountsMillisecondsAndShowsTheLoadedFilesWaveform) {
 }
 
 }  // namespace
+
+// A screen reader finds a name and a description on every control a user can
+// reach, and Tab walks the controls in the order they are laid out in, on
+// both tabs; Enter presses the focused picture button.
+TEST_F(KeysTest, TabWalksTheLayoutAndEveryStopHasANameAndDescription) {
+    AddFiles({Q(Tone("song.wav", 5.0, 8000, 1))});
+    const struct {
+        int tab;
+        std::vector<int> order;
+    } walks[] = {
+        {CKelvaroDlg::kCutterTab,
+         {kTab, kSlider, kStartEdit, kEndEdit, kPlay, kStop, kStartPoint, kEndPoint, kPlaySelection,
+          kAdd, kRemove, kHowToButton, kConvert, kOutputFolder, kBrowse, kFindTarget}},
+        {CKelvaroDlg::kJoinerTab,
+         {kTab, kJoinList, kAdd, kRemove, kSettings, kMerge, kOutputFolder, kBrowse, kFindTarget}},
+    };
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    // The control a focused widget belongs to (a drop-down's text box is the drop-down's).
+    const auto controlId = [this](QWidget* widget) {
+        for (; widget != nullptr && widget != m_dlg.get(); widget = widget->parentWidget()) {
+            if (const int id = platform::ControlId(widget); id != 0) return id;
+        }
+        return 0;
+    };
+    for (const auto& walk : walks) {
+        SelectTab(walk.tab);
+        Control(kTab)->setFocus();
+        std::vector<int> visited;
+        for (size_t step = 0; step < walk.order.size(); ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            const int id = controlId(focus);
+            visited.push_back(id);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control(id));
+            ASSERT_NE(accessible, nullptr) << id;
+            EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << id;
+            // The tab strip is described by its current tab.
+            if (id == kTab) accessible = accessible->child(walk.tab);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty()) << id;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        EXPECT_EQ(visited, walk.order) << "tab " << walk.tab;
+        EXPECT_EQ(controlId(QApplication::focusWidget()), kTab) << "Tab comes round again";
+    }
+
+    // Enter on a focused button clicks it: Browse asks for a folder.
+    SelectTab(CKelvaroDlg::kCutterTab);
+    Control(kBrowse)->setFocus();
+    QTest::keyClick(Control(kBrowse), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([this] { return m_choosers->folderRequests().size() == 1; }, 5000));
+}

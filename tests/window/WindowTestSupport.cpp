@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "AppSettings.h"
 #include "DialogTemplate.h"
 #include "QtAppEnvironment.h"
 
@@ -13,6 +14,8 @@
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 void WindowTest::SetUp() {
+    // Every test starts as a first start: nothing remembered.
+    QFile::remove(AppSettings().FileName());
     m_messages = std::make_unique<platform::MessageBoxRecorder>();
     m_choosers = std::make_unique<platform::ChooserAnswers>();
     m_shell = std::make_unique<platform::ShellOpenRecorder>();

@@ -29,6 +29,10 @@ until (($(wc -l <"$work/display") > 0)); do
     sleep 0.05
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
+# The program remembers folders and its window's place: a test starts from
+# nothing remembered and never touches the user's own settings.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 if [[ -n "${ZORVANI_TEST_WM:-}" ]]; then
     "$ZORVANI_TEST_WM" >"$work/wm.log" 2>&1 &

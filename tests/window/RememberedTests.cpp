@@ -1,0 +1,127 @@
+// What the window remembers between runs: the choosers' folders, the output
+// folder and its recent list, the join settings and the window position.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "AVConvert.h"
+#include "AppSettings.h"
+#include "CSettings.h"
+#include "DialogTemplate.h"
+#include "GlobalEngine.h"
+#include "KelvaroIds.h"
+#include "OutputSettings.h"
+#include "WindowTestSupport.h"
+
+using namespace kelvaro;
+
+namespace {
+
+class RememberedTest : public WindowTest {
+protected:
+    QString Folder(const QString& name) {
+        const QString path = QString::fromStdString(m_dir.file(name.toStdString()));
+        QDir().mkpath(path);
+        return path;
+    }
+    QStringList OutputItems() {
+        auto* combo = platform::Control<QComboBox>(m_dlg.get(), kOutputFolder);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    }
+    // Closes the window with its close box and opens a new one, as a restart
+    // of the program does; what lives only in memory is reset.
+    void Restart() {
+        m_dlg->close();
+        m_dlg.reset();
+        g_outputSettings = OutputSettings{};
+        m_dlg = std::make_unique<CKelvaroDlg>();
+        m_dlg->show();
+    }
+    // Runs the Setting dialog, choosing `bitRate`, `sampleRate` and `channels`, then OK.
+    void ChooseJoinSettings(const QString& bitRate, const QString& sampleRate,
+                            const QString& channels) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "the Setting dialog is not shown";
+            const std::pair<SettingField, QString> choices[] = {
+                {SettingField::AudioBitRate, bitRate},
+                {SettingField::SampleRate, sampleRate},
+                {SettingField::Channels, channels}};
+            for (const auto& [field, text] : choices) {
+                QComboBox* combo = dialog->List(field);
+                combo->setCurrentIndex(combo->findText(text));
+                emit combo->activated(combo->currentIndex());
+            }
+            dialog->accept();
+        });
+        m_dlg->OnSettings();
+    }
+};
+
+TEST_F(RememberedTest, AFirstStartUsesTheDefaults) {
+    EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
+    EXPECT_EQ(OutputItems(), QStringList());
+    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
+    EXPECT_EQ(g_outputSettings.channels, 2);
+    m_dlg->OnAddFiles();
+    ASSERT_EQ(m_choosers->fileRequests().size(), 1u);
+    EXPECT_EQ(m_choosers->fileRequests()[0].folder, "");
+}
+
+TEST_F(RememberedTest, ANewWindowStartsWhereTheLastOneLeftOff) {
+    const QString older = Folder("older");
+    const QString out = Folder("out");
+    m_choosers->QueueFolder(older);
+    m_dlg->OnBrowse();
+    m_choosers->QueueFolder(out);
+    m_dlg->OnBrowse();
+    Folder("in");
+    AddFiles({QString::fromStdString(Tone("in/tone.wav", 1.0))});
+    ChooseJoinSettings("192 kbps", "48000 Hz", "1 Channel Mono");
+    m_dlg->move(123, 77);
+
+    Restart();
+    EXPECT_EQ(m_dlg->outputFolder(), out);
+    EXPECT_EQ(platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->currentText(), out);
+    EXPECT_EQ(OutputItems(), (QStringList{older, out}));
+    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);
+    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
+    EXPECT_EQ(g_outputSettings.channels, 1);
+    EXPECT_EQ(m_dlg->pos(), QPoint(123, 77));
+
+    // Each chooser opens where it was left.
+    m_dlg->OnAddFiles();
+    m_dlg->OnBrowse();
+    ASSERT_EQ(m_choosers->fileRequests().size(), 2u);
+    EXPECT_EQ(m_choosers->fileRequests()[1].folder, Folder("in"));
+    ASSERT_EQ(m_choosers->folderRequests().size(), 3u);
+    EXPECT_EQ(m_choosers->folderRequests()[2].folder, out);
+}
+
+// A folder typed into the box is remembered once a job has used it; a folder
+// deleted since is neither used nor offered.
+TEST_F(RememberedTest, AFolderUsedByAJobIsRememberedUntilItIsGone) {
+    const QString typed = Folder("typed");
+    AddFiles({QString::fromStdString(Tone("tone.wav", 1.0))});
+    platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->setEditText(typed);
+    // The progress dialog runs until the job ends.
+    m_dlg->OnConvert();
+    ASSERT_NE(g_engine, nullptr);
+    g_engine->WaitForWorker();
+    EXPECT_TRUE(QFileInfo::exists(typed + "/tone.mp3")) << MessageTexts().join("\n").toStdString();
+    Restart();
+    EXPECT_EQ(m_dlg->outputFolder(), typed);
+    EXPECT_EQ(OutputItems(), QStringList{typed});
+
+    ASSERT_TRUE(QDir(typed).removeRecursively());
+    Restart();
+    EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
+    EXPECT_EQ(OutputItems(), QStringList());
+}
+
+}  // namespace
