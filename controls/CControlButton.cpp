@@ -3,8 +3,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPainterPath>
+#include <QPen>
 #include <vector>
 
 #include "Resources.h"
@@ -107,13 +107,22 @@ void CControlButton::paintEvent(QPaintEvent*) {
     if (isDown()) {
         DrawPicture(painter, m_pressedBitmap);
     }
-    // The pictures have no focused state: the keyboard user sees the focus
-    // as the usual dotted frame.
+    // The pictures have no focused state: the keyboard user sees the focus as
+    // a dotted ring along the button's shape (its mask) or its edge.
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        QPainterPath outline;
+        if (mask().isEmpty()) {
+            outline.addRect(rect());
+        } else {
+            outline.addRegion(mask());
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        // Only the inner half of a line on the edge is inside the button.
+        painter.setPen(QPen(Qt::white, 6));
+        painter.drawPath(outline.simplified());
+        painter.setPen(QPen(QColor(20, 20, 20), 4, Qt::DotLine));
+        painter.drawPath(outline.simplified());
     }
 }
 
