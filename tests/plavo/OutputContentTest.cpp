@@ -72,12 +72,26 @@ protected:
     std::vector<float> Capture(const std::function<void()>& actions) {
         testsupport::TempDir dir;
         DiskCapture capture(dir.file("out.raw"));
+        m_capture = &capture;
         EXPECT_NE(OpenFile(GetFixtures().ramp), -1);
         actions();
+        m_capture = nullptr;
         EXPECT_TRUE(WaitFor([] { return g_ends.load() > 0; }, std::chrono::seconds(8)));
         Plavo_Close();
         return capture.Samples();
     }
+
+    // Waits until the device has taken `seconds` more output (sound or
+    // silence) than it had: a busy machine may run its thread late, so wall
+    // time alone says nothing about what it wrote.
+    void WaitForDeviceOutput(double seconds) {
+        const size_t target =
+            m_capture->WrittenSamples() + static_cast<size_t>(seconds * kRampRate);
+        EXPECT_TRUE(WaitFor([&] { return m_capture->WrittenSamples() >= target; },
+                            std::chrono::seconds(60)));
+    }
+
+    DiskCapture* m_capture = nullptr;
 };
 
 TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
@@ -88,16 +102,16 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
     };
     const std::vector<Case> cases = {
         {"seek while playing",
-         [] {
+         [this] {
              Plavo_Start();
-             SleepMs(400);
+             WaitForDeviceOutput(0.4);
              Plavo_SetCurrentPosition(1.5);
          },
          {0, 12000}},
         {"seek by fraction while paused",
-         [] {
+         [this] {
              Plavo_Start();
-             SleepMs(300);
+             WaitForDeviceOutput(0.3);
              Plavo_Pause();
              Plavo_SetPos(0.5f);
              SleepMs(200);
@@ -105,9 +119,9 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
          },
          {0, 8000}},
         {"stop rewinds",
-         [] {
+         [this] {
              Plavo_Start();
-             SleepMs(300);
+             WaitForDeviceOutput(0.3);
              Plavo_Stop();
              SleepMs(100);
              Plavo_SetCurrentPosition(1.75);
@@ -115,11 +129,11 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
          },
          {0, 14000}},
         {"two seeks in a row keep only the last",
-         [] {
+         [this] {
              Plavo_SetCurrentPosition(0.5);
              Plavo_SetCurrentPosition(1.0);
              Plavo_Start();
-             SleepMs(200);
+             WaitForDeviceOutput(0.2);
              Plavo_SetCurrentPosition(0.25);
              Plavo_SetCurrentPosition(1.8);
          },
@@ -141,11 +155,11 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
 }
 
 TEST_F(OutputContentTest, PauseSilencesAndResumeContinuesWithoutLossOrRepeat) {
-    const std::vector<float> samples = Capture([] {
+    const std::vector<float> samples = Capture([this] {
         Plavo_Start();
-        SleepMs(300);
+        WaitForDeviceOutput(0.3);
         Plavo_Pause();
-        SleepMs(300);
+        WaitForDeviceOutput(0.3);
         Plavo_Start();
     });
     const std::vector<PlayedRun> runs = PlayedRuns(samples);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -128,6 +129,12 @@ std::vector<float> DiskCapture::Samples() const {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+size_t DiskCapture::WrittenSamples() const {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    return error ? 0 : static_cast<size_t>(bytes) / sizeof(float);
 }
 
 }  // namespace plavotest

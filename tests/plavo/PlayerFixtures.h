@@ -54,6 +54,8 @@ public:
 
     // The captured mono samples; call after the device was closed.
     std::vector<float> Samples() const;
+    // How many samples the device has written so far (it writes in blocks).
+    size_t WrittenSamples() const;
 
 private:
     std::string m_path;
