@@ -44,6 +44,15 @@ int OpenWithoutFollowing(const std::string& path, bool& readable) {
     return folder;
 }
 
+// The text of the link a descriptor opened with O_PATH | O_NOFOLLOW holds.
+bool LinkTarget(int link, std::string& text) {
+    char buffer[PATH_MAX + 1];
+    const ssize_t length = readlinkat(link, "", buffer, PATH_MAX);
+    if (length <= 0) return false;
+    text.assign(buffer, size_t(length));
+    return true;
+}
+
 }  // namespace
 
 std::string DescriptorLinkPath(int descriptor) {
@@ -92,7 +101,7 @@ bool OutputFolder::Open(const std::string& path) {
         struct stat info {};
         const bool isLink = link >= 0 && fstat(link, &info) == 0 && S_ISLNK(info.st_mode);
         std::string target;
-        const bool read = isLink && ReadLinkText(DescriptorLinkPath(link), target);
+        const bool read = isLink && LinkTarget(link, target);
         if (link >= 0) close(link);
         if (!isLink) return Fail("the output folder is not a folder");
         if (info.st_uid != geteuid() && info.st_uid != 0)

@@ -271,6 +271,35 @@ TEST(PublishParts, AFolderRenamedOrDeletedDuringAJoinIsReportedAsItIs) {
     }
 }
 
+// The user's own links to the output folder (a Music folder on another disk)
+// are followed, and the path printed keeps the spelling the user gave.
+TEST(PublishParts, TheUsersOwnLinksToTheFolderAreFollowed) {
+    struct Case {
+        const char* name;
+        const char* given;  // the folder given, in the shared folder
+    };
+    const Case cases[] = {
+        {"a link", "link"},
+        {"a link with a trailing slash", "link/"},
+        {"a link to a link", "linktolink"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolder shared;
+        ASSERT_EQ(symlink("out", shared.file("link").c_str()), 0);
+        ASSERT_EQ(symlink(shared.file("link").c_str(), shared.file("linktolink").c_str()), 0);
+        ChildProcess job({CliProgram(), "cut", LongInput(), "--start", "00:00:00.000", "--end",
+                          "00:00:01.000", "--out", shared.file(c.given)});
+        const int exit = job.Finish();
+        EXPECT_EQ(exit, 0) << job.output();
+        shared.ExpectTruth(job, exit, -1);
+        const std::string written = LastLine(job.output());
+        EXPECT_EQ(written.rfind(shared.file(c.given), 0), 0u) << written;
+        std::error_code error;
+        EXPECT_TRUE(fs::equivalent(written, shared.out() + "/long.mp3", error)) << written;
+    }
+}
+
 // Another user swaps the output folder or the temporary file for a link, or
 // removes the file, in a folder both may write into: the job never writes
 // where the link points and never reports success for a file that is not its
