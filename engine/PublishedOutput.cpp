@@ -57,11 +57,7 @@ PublishedOutput::~PublishedOutput() {
 }
 
 bool PublishedOutput::Fail(const std::string& path, const std::string& cause) {
-    if (m_error.empty()) {
-        m_error = cause;
-        m_errorPath = path;
-    }
-    return false;
+    return m_error.Fail(path, cause);
 }
 
 bool PublishedOutput::FailInFolder(int errnum) {

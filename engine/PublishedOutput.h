@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ErrorSlot.h"
 #include "OutputFolder.h"
 
 // A file that appears under its final name only when it is finished.
@@ -42,8 +43,8 @@ public:
     const std::string& path() const { return m_path; }
     // The cause of the first failure (English, lower case) and the path it
     // is about: the folder for folder causes, else the requested path.
-    const std::string& error() const { return m_error; }
-    const std::string& errorPath() const { return m_errorPath; }
+    const std::string& error() const { return m_error.cause(); }
+    const std::string& errorPath() const { return m_error.path(); }
 
 private:
     bool Fail(const std::string& path, const std::string& cause);
@@ -70,6 +71,5 @@ private:
     // named through its descriptor, whatever holds its hidden name.
     bool m_linkByDescriptor = false;
     std::string m_path;
-    std::string m_error;
-    std::string m_errorPath;
+    ErrorSlot m_error;
 };
