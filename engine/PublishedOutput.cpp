@@ -90,8 +90,9 @@ bool PublishedOutput::Create(const std::string& requested) {
 bool PublishedOutput::CreateUnnamed(bool& unsupported) {
     m_file = openat(m_folder.descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (m_file < 0) {
-        unsupported = UnnamedFilesUnsupported(errno) && !m_folder.Deleted();
-        return unsupported ? false : FailInFolder(errno);
+        const int cause = errno;
+        unsupported = UnnamedFilesUnsupported(cause) && !m_folder.Deleted();
+        return unsupported ? false : FailInFolder(cause);
     }
     struct stat info {};
     // Without /proc the unnamed file could never be given a name.
