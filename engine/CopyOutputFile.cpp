@@ -7,11 +7,7 @@
 #include "SystemErrorText.h"
 
 bool CopyOutputFile::Fail(const std::string& path, const std::string& cause) {
-    if (m_error.empty()) {
-        m_error = cause;
-        m_errorPath = path;
-    }
-    return false;
+    return m_error.Fail(path, cause);
 }
 
 bool CopyOutputFile::Create(const std::string& requested) {

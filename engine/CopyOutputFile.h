@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ErrorSlot.h"
 #include "PublishedOutput.h"
 
 // The file a frame-copy cut writes, published like every output: written
@@ -24,11 +25,11 @@ public:
 
     // The published path; empty until Publish() succeeds.
     const std::string& path() const { return m_file.path(); }
-    bool failed() const { return !m_error.empty(); }
+    bool failed() const { return m_error.failed(); }
     // The first failure's cause (the system's text), without the path.
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return m_error.cause(); }
     // "<path>: <cause>" for the entry's reason.
-    std::string FailureReason() const { return m_errorPath + ": " + m_error; }
+    std::string FailureReason() const { return m_error.Reason(); }
 
 private:
     bool Fail(const std::string& path, const std::string& cause);
@@ -36,6 +37,5 @@ private:
     PublishedOutput m_file;
     std::string m_requested;
     uint64_t m_size = 0;
-    std::string m_error;
-    std::string m_errorPath;
+    ErrorSlot m_error;
 };

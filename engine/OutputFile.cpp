@@ -55,11 +55,7 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Fail(const std::string& path, const std::string& cause) {
-    if (m_error.empty()) {
-        m_error = cause;
-        m_errorPath = path;
-    }
-    return false;
+    return m_error.Fail(path, cause);
 }
 
 bool OutputFile::FailWrite(int result) {
@@ -71,8 +67,8 @@ bool OutputFile::FailWrite(int result) {
 }
 
 std::string OutputFile::FailureReason() const {
-    if (m_error.empty()) return m_requested + ": the output cannot be written";
-    return m_errorPath + ": " + m_error;
+    if (!m_error.failed()) return m_requested + ": the output cannot be written";
+    return m_error.Reason();
 }
 
 bool OutputFile::SetUp(const std::string& path, const EncoderSettings& settings,

@@ -6,6 +6,7 @@
 
 #include "CarriedTags.h"
 #include "EncoderChoice.h"
+#include "ErrorSlot.h"
 #include "FFmpegPtr.h"
 #include "PublishedOutput.h"
 
@@ -68,8 +69,8 @@ public:
 
     // The cause of the first failure (English, without the path); empty while
     // nothing failed.
-    const std::string& error() const { return m_error; }
-    bool failed() const { return !m_error.empty(); }
+    const std::string& error() const { return m_error.cause(); }
+    bool failed() const { return m_error.failed(); }
     // "path: cause", the path being the output file or, for folder causes,
     // its folder.
     std::string FailureReason() const;
@@ -94,8 +95,7 @@ private:
     FramePtr m_frame;
     PacketPtr m_packet;
     std::string m_requested;
-    std::string m_error;
-    std::string m_errorPath;
+    ErrorSlot m_error;
     // The newest encoded packet, written when the next one arrives or at the
     // end, where it gets the exact end padding.
     PacketPtr m_held;

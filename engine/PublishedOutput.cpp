@@ -5,29 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <cstdlib>
+#include <cstring>
 
 #include "FreeName.h"
 #include "SystemErrorText.h"
+#include "TemporaryParts.h"
 
 namespace {
 
 // Bounds the search for a free name, as the free-name rule does.
 constexpr int32_t kMaxSuffix = 1000000;
-
-// Tries at most this many random temporary names before giving up.
-constexpr int kTemporaryTries = 64;
-
-// A hidden name no output takes: it starts with a dot and ends in ".part".
-std::string RandomTemporaryName() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<int> pick(0, int(sizeof kLetters) - 2);
-    std::string name = ".zorvani-";
-    for (int i = 0; i < 12; ++i) name.push_back(kLetters[pick(source)]);
-    return name + ".part";
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -40,6 +28,28 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The test switch that makes every output take the ".part" way, as on a file
+// system without unnamed files.
+bool UnnamedFilesForbidden() {
+    const char* value = std::getenv("ZORVANI_TEST_NO_TMPFILE");
+    return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
+}
+
+// O_TMPFILE is unknown to the kernel or to the file system.
+bool UnnamedFilesUnsupported(int errnum) {
+    return errnum == EOPNOTSUPP || errnum == EISDIR || errnum == EINVAL;
+}
+
+// linkat's answers on file systems that have no hard links.
+bool HardLinksUnsupported(int errnum) {
+    return errnum == EPERM || errnum == EOPNOTSUPP || errnum == ENOSYS || errnum == EMLINK;
+}
+
+bool Reachable(int descriptor) {
+    std::string ignored;
+    return ReadLinkText(DescriptorLinkPath(descriptor), ignored);
+}
+
 }  // namespace
 
 PublishedOutput::~PublishedOutput() {
@@ -47,11 +57,21 @@ PublishedOutput::~PublishedOutput() {
 }
 
 bool PublishedOutput::Fail(const std::string& path, const std::string& cause) {
-    if (m_error.empty()) {
-        m_error = cause;
-        m_errorPath = path;
+    return m_error.Fail(path, cause);
+}
+
+bool PublishedOutput::FailInFolder(int errnum) {
+    const std::string& folder = m_folder.path();
+    if (m_folder.Deleted()) return Fail(folder, "the output folder was deleted");
+    switch (errnum) {
+        case EACCES:
+        case EPERM:
+            return Fail(folder, "the output folder is not writable");
+        case EROFS:
+            return Fail(folder, "the output folder is not writable (read-only file system)");
+        default:
+            return Fail(m_requested, SystemErrorText(errnum));
     }
-    return false;
 }
 
 bool PublishedOutput::Create(const std::string& requested) {
@@ -59,97 +79,131 @@ bool PublishedOutput::Create(const std::string& requested) {
     m_requested = requested;
     m_path.clear();
     if (NameOf(requested).empty()) return Fail(requested, "the path names no file");
-    return OpenFolder() && CreateTemporary();
+    if (!m_folder.Open(FolderOf(requested))) return Fail(m_folder.path(), m_folder.cause());
+    // Whatever killed runs left here goes, before this job adds its own.
+    RemoveStaleParts(m_folder.descriptor());
+    bool unsupported = UnnamedFilesForbidden();
+    if (!unsupported && CreateUnnamed(unsupported)) return true;
+    return unsupported && CreatePart();
 }
 
-bool PublishedOutput::OpenFolder() {
-    m_folderPath = FolderOf(m_requested);
-    m_folder = open(m_folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder one may write into but not list still takes new files; it
-    // only cannot be synced.
-    if (m_folder < 0 && errno == EACCES)
-        m_folder = open(m_folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_folder >= 0) return true;
-    switch (errno) {
-        case ENOENT:
-            return Fail(m_folderPath, "the output folder does not exist");
-        case ENOTDIR:
-            return Fail(m_folderPath, "the output folder is not a folder");
-        default:
-            return Fail(m_folderPath,
-                        "the output folder cannot be opened: " + SystemErrorText(errno));
+bool PublishedOutput::CreateUnnamed(bool& unsupported) {
+    m_file = openat(m_folder.descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (m_file < 0) {
+        const int cause = errno;
+        unsupported = UnnamedFilesUnsupported(cause) && !m_folder.Deleted();
+        return unsupported ? false : FailInFolder(cause);
     }
-}
-
-bool PublishedOutput::CreateTemporary() {
-    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        const std::string name = RandomTemporaryName();
-        // O_EXCL never opens an existing file, nor follows a link planted
-        // under the name; O_NOFOLLOW says so once more.
-        m_file = openat(m_folder, name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (m_file >= 0) {
-            m_temporaryName = name;
-            return true;
-        }
-        switch (errno) {
-            case EEXIST:
-                continue;
-            case EACCES:
-            case EPERM:
-                return Fail(m_folderPath, "the output folder is not writable");
-            case EROFS:
-                return Fail(m_folderPath,
-                            "the output folder is not writable (read-only file system)");
-            default:
-                return Fail(m_requested, SystemErrorText(errno));
-        }
+    struct stat info {};
+    // Without /proc the unnamed file could never be given a name.
+    if (!Reachable(m_file) || fstat(m_file, &info) != 0) {
+        close(m_file);
+        m_file = -1;
+        unsupported = true;
+        return false;
     }
-    return Fail(m_folderPath, "no temporary file can be created in the output folder");
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    m_linkByDescriptor = true;
+    return true;
 }
 
-bool PublishedOutput::StillOurs(dev_t device, ino_t inode) const {
+bool PublishedOutput::CreatePart() {
+    int errnum = 0;
+    m_file = CreateLockedPart(m_folder.descriptor(), m_partName, errnum);
+    if (m_file < 0) {
+        m_partName.clear();
+        if (errnum == EEXIST)
+            return Fail(m_folder.path(), "no temporary file can be created in the output folder");
+        return FailInFolder(errnum);
+    }
+    struct stat info {};
+    if (fstat(m_file, &info) != 0) {
+        const int cause = errno;
+        Discard();
+        return Fail(m_requested, SystemErrorText(cause));
+    }
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    m_linkByDescriptor = Reachable(m_file);
+    return true;
+}
+
+bool PublishedOutput::StillOurs() const {
     struct stat now {};
-    return fstatat(m_folder, m_temporaryName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           now.st_dev == device && now.st_ino == inode;
+    return fstatat(m_folder.descriptor(), m_partName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           now.st_dev == m_device && now.st_ino == m_inode;
 }
 
 bool PublishedOutput::Link(const std::string& name, bool& taken) {
     taken = false;
-    const char* from = m_temporaryName.c_str();
-    if (renameat2(m_folder, from, m_folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (m_linkByDescriptor) {
+        // The name goes to the file this job wrote, reached through its
+        // descriptor: no link or file put in the place of the hidden name
+        // can be published instead.
+        if (linkat(AT_FDCWD, DescriptorLinkPath(m_file).c_str(), m_folder.descriptor(),
+                   name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        const int cause = errno;
+        if (cause == EEXIST) {
+            taken = true;
+            return true;
+        }
+        // A file system without hard links still renames the part.
+        if (m_partName.empty() || !HardLinksUnsupported(cause) || m_folder.Deleted())
+            return FailLink(cause);
+        m_linkByDescriptor = false;
+    }
+    return RenamePart(name, taken);
+}
+
+bool PublishedOutput::RenamePart(const std::string& name, bool& taken) {
+    // By its hidden name only: it must still be this job's file.
+    if (!StillOurs()) {
+        if (m_folder.Deleted()) return Fail(m_folder.path(), "the output folder was deleted");
+        return Fail(m_requested, "the temporary file was replaced");
+    }
+    const int folder = m_folder.descriptor();
+    const char* from = m_partName.c_str();
+    int result = renameat2(folder, from, folder, name.c_str(), RENAME_NOREPLACE);
+    // File systems without the no-replace rename: a new hard link never
+    // replaces anything either.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        result = linkat(folder, from, folder, name.c_str(), 0);
+        if (result == 0) unlinkat(folder, from, 0);
+    }
+    if (result == 0) {
+        m_partName.clear();
+        return true;
+    }
     if (errno == EEXIST) {
         taken = true;
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return Fail(m_requested, SystemErrorText(errno));
-    // File systems without the no-replace rename: a new hard link never
-    // replaces anything either.
-    if (linkat(m_folder, from, m_folder, name.c_str(), 0) != 0) {
-        if (errno == EEXIST) {
-            taken = true;
-            return true;
-        }
-        return Fail(m_requested, SystemErrorText(errno));
-    }
-    unlinkat(m_folder, from, 0);
-    return true;
+    return FailLink(errno);
+}
+
+bool PublishedOutput::FailLink(int errnum) {
+    // A hidden file that lost its last name cannot be given a new one.
+    struct stat info {};
+    if (!m_partName.empty() && !m_folder.Deleted() && fstat(m_file, &info) == 0 &&
+        info.st_nlink == 0)
+        return Fail(m_requested, "the temporary file was removed while it was written");
+    return FailInFolder(errnum);
+}
+
+void PublishedOutput::RemovePart() {
+    // Only this job's own file: whatever else took the hidden name stays.
+    if (!m_partName.empty() && StillOurs()) unlinkat(m_folder.descriptor(), m_partName.c_str(), 0);
+    m_partName.clear();
 }
 
 bool PublishedOutput::Publish(int32_t& suffix) {
     suffix = -1;
-    if (m_file < 0 || m_temporaryName.empty()) return Fail(m_requested, "no file to publish");
+    if (m_file < 0) return Fail(m_requested, "no file to publish");
     // The data reach the device before the name does, so that the name never
     // holds a file a power loss could leave short.
-    struct stat ours {};
-    if (fsync(m_file) != 0 || fstat(m_file, &ours) != 0)
-        return Fail(m_requested, SystemErrorText(errno));
-    const int closed = close(m_file);
-    m_file = -1;
-    if (closed != 0) return Fail(m_requested, SystemErrorText(errno));
-    if (!StillOurs(ours.st_dev, ours.st_ino))
-        return Fail(m_requested, "the temporary file was replaced");
+    if (fsync(m_file) != 0) return Fail(m_requested, SystemErrorText(errno));
 
     for (int32_t counter = -1; counter <= kMaxSuffix; ++counter) {
         const std::string candidate = CandidateName(m_requested, counter);
@@ -157,23 +211,28 @@ bool PublishedOutput::Publish(int32_t& suffix) {
         if (!Link(NameOf(candidate), taken)) return false;
         if (taken) continue;
         suffix = counter;
-        m_temporaryName.clear();
-        m_path = candidate;
-        // The new name itself reaches the device; a folder opened without
-        // read access cannot be synced, and the file is published anyway.
-        fsync(m_folder);
-        close(m_folder);
-        m_folder = -1;
+        RemovePart();
+        // The data were synced above: whatever close() says now cannot
+        // undo the name the file already has.
+        close(m_file);
+        m_file = -1;
+        // The new name itself reaches the device.
+        m_folder.Sync();
+        // The name as the folder is called now: the folder may have been
+        // renamed while the job ran.
+        const std::string folderNow = m_folder.PathNow();
+        if (folderNow.empty()) return Fail(m_folder.path(), "the output folder was deleted");
+        m_path = folderNow == m_folder.path() ? candidate : folderNow + "/" + NameOf(candidate);
+        m_folder.Close();
         return true;
     }
     return Fail(m_requested, "no free name is left");
 }
 
 void PublishedOutput::Discard() {
+    RemovePart();
     if (m_file >= 0) close(m_file);
     m_file = -1;
-    if (!m_temporaryName.empty() && m_folder >= 0) unlinkat(m_folder, m_temporaryName.c_str(), 0);
-    m_temporaryName.clear();
-    if (m_folder >= 0) close(m_folder);
-    m_folder = -1;
+    m_linkByDescriptor = false;
+    m_folder.Close();
 }

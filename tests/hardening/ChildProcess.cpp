@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,7 +13,8 @@
 
 namespace hardening {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, long long fileSizeLimit) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, long long fileSizeLimit,
+                           int user) {
     if (argv.empty()) return;
     // Everything the child needs is prepared before fork(): between fork()
     // and exec() it may only make async-signal-safe calls.
@@ -32,6 +34,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, long long fileS
             signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
+        if (user >= 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(uid_t(user)) != 0))
+            _exit(126);
         execv(args[0], args.data());
         _exit(127);
     }

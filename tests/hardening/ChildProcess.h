@@ -13,11 +13,13 @@ namespace hardening {
 // together) the test reads while it runs, and which the test may signal or
 // kill at any moment. With `fileSizeLimit` >= 0 the child runs under that
 // RLIMIT_FSIZE with SIGXFSZ ignored, so that writing past it fails with EFBIG
-// the way a full disk fails a write. A child still running when the object
-// goes away is killed.
+// the way a full disk fails a write. With `user` >= 0 (which needs root) the
+// child runs as that user and group, with no supplementary groups. A child
+// still running when the object goes away is killed.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv, long long fileSizeLimit = -1);
+    explicit ChildProcess(const std::vector<std::string>& argv, long long fileSizeLimit = -1,
+                          int user = -1);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

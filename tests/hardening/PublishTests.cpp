@@ -41,11 +41,12 @@ constexpr auto kLineLimit = std::chrono::milliseconds(kJobTimeLimit);
 // Inputs shared by every case, in a folder that Scene checks stays as it was.
 struct Inputs {
     testsupport::TempDir folder;
-    std::string tone;    // 8 s, 44100 Hz stereo WAV
-    std::string joinA;   // 2 s, 22050 Hz mono WAV
-    std::string joinB;   // 2 s, 48000 Hz stereo WAV
-    std::string long_;   // 60 s, 44100 Hz mono WAV: a job long enough to be stopped
-    std::string hollow;  // an MP3 that probes as 2 s of audio and decodes to nothing
+    std::string tone;     // 8 s, 44100 Hz stereo WAV
+    std::string joinA;    // 2 s, 22050 Hz mono WAV
+    std::string joinB;    // 2 s, 48000 Hz stereo WAV
+    std::string long_;    // 60 s, 44100 Hz mono WAV: a job long enough to be stopped
+    std::string longMp3;  // 60 s, 44100 Hz stereo MP3: a lossless cut to be stopped
+    std::string hollow;   // an MP3 that probes as 2 s of audio and decodes to nothing
 };
 
 // MPEG-1 Layer III frames whose side information all reads as 0xFF: the
@@ -71,11 +72,14 @@ const Inputs& SharedInputs() {
         in->joinB = in->folder.file("b.wav");
         in->long_ = in->folder.file("long.wav");
         in->hollow = in->folder.file("hollow.mp3");
+        in->longMp3 = in->folder.file("longmp3.mp3");
         const std::string plain = in->folder.file("plain.mp3");
         bool ok = testsupport::MakeTone(in->tone, Tone(8.0)) &&
                   testsupport::MakeTone(in->joinA, Tone(2.0, 22050, 1)) &&
                   testsupport::MakeTone(in->joinB, Tone(2.0, 48000, 2)) &&
                   testsupport::MakeTone(in->long_, Tone(60.0, 44100, 1)) &&
+                  testsupport::MakeTone(
+                      in->longMp3, Tone(60.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"})) &&
                   testsupport::MakeTone(plain, Tone(2.0, 44100, 1,
                                                     {"-c:a", "libmp3lame", "-b:a", "128k",
                                                      "-write_xing", "0", "-id3v2_version", "0"})) &&
@@ -127,6 +131,14 @@ Job LongCut() {
         "long cut",
         [](const std::string& out) { return CutArgs(SharedInputs().long_, "00:01:00.000", out); },
         "long.mp3"};
+}
+
+// An MP3 cut copies its frames without re-encoding them.
+Job LongLosslessCut() {
+    return {
+        "long lossless cut",
+        [](const std::string& out) { return CutArgs(SharedInputs().longMp3, "00:00:59.000", out); },
+        "longmp3.mp3"};
 }
 
 Job LongJoin() {
@@ -283,10 +295,11 @@ TEST_F(Publishing, ARacerPlantingLinksUnderTheFinalNamesNeverReachesTheVictim) {
 
 // A kill at any moment (right at the start, at points of the progress, at
 // random moments of a run): the final name holds a finished file or
-// nothing; at most the hidden temporary file stays.
-TEST_F(Publishing, AKillAtAnyMomentLeavesNoUnfinishedFileUnderAFinalName) {
+// nothing, and no file of the job is left, not even a hidden one, since the
+// output has no name until it is finished.
+TEST_F(Publishing, AKillAtAnyMomentLeavesNothingButAFinishedFile) {
     std::mt19937 random(16);
-    for (const Job& job : {LongCut(), LongJoin()}) {
+    for (const Job& job : {LongCut(), LongLosslessCut(), LongJoin()}) {
         Scene timing(InputFolder());
         const auto started = std::chrono::steady_clock::now();
         ChildProcess whole(job.args(timing.out()));
@@ -320,10 +333,11 @@ TEST_F(Publishing, AKillAtAnyMomentLeavesNoUnfinishedFileUnderAFinalName) {
             child.Signal(SIGKILL);
             const int exit = child.Finish();
             EXPECT_TRUE(exit == 128 + SIGKILL || exit == 0) << exit << "\n" << child.output();
-            size_t temporary = 0;
-            for (const std::string& name : NamesIn(scene.out())) temporary += name[0] == '.';
-            EXPECT_LE(temporary, 1u);
-            scene.ExpectIntact({}, true);
+            // A kill after the name was given leaves the finished file, which
+            // ExpectIntact verifies; nothing else may be there.
+            for (const std::string& name : NamesIn(scene.out()))
+                EXPECT_EQ(name, job.output) << "left behind";
+            scene.ExpectIntact();
         }
     }
 }
