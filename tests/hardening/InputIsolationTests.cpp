@@ -163,9 +163,10 @@ TEST(InputIsolation, AnInputThatNamesOtherFilesIsRefusedAndNeverReadsThem) {
     }
 }
 
-// Files that would keep a reader busy for minutes: gigabytes of zeros with or
-// without audio before them, and a header whose rate turns a few kilobytes
-// into weeks of audio. Probe, cut and join each refuse them quickly.
+// Files that would keep a reader busy for minutes or for ever: gigabytes of
+// zeros with or without audio before them, a header whose rate turns a few
+// kilobytes into weeks of audio, and a pipe with no writer. Probe, cut and join each refuse them
+// quickly.
 TEST(InputIsolation, AbsurdInputsAreRefusedQuicklyWithTheirReason) {
     struct Case {
         const char* name;
@@ -185,6 +186,14 @@ TEST(InputIsolation, AbsurdInputsAreRefusedQuicklyWithTheirReason) {
              return path;
          },
          "a sample rate of 1 Hz"},
+        // No writer ever comes: an open that waited for one would never end.
+        {"Fifo",
+         [] {
+             const std::string path = FixturePath("pipe.mp3");
+             EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         "a named pipe, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
