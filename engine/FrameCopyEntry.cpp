@@ -71,11 +71,11 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     const int64_t start = SecondsToSample(given, rate);
     const int64_t end = length < kMaxSeconds ? SecondsToSample(given + length, rate)
                                              : std::numeric_limits<int64_t>::max();
+    if (rate <= 0) return false;
     // The frames are read from the file the input was opened as, through a
     // copy of its descriptor, never by its name again.
     const int source = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
-    if (rate <= 0 || source < 0 || !copy.Prepare(source, start, end) ||
-        !SettingsMatch(engine, copy))
+    if (source < 0 || !copy.Prepare(source, start, end) || !SettingsMatch(engine, copy))
         return false;
 
     engine.m_lossless = true;
@@ -86,7 +86,6 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
         engine.m_input.reset();
         return true;
     }
-    const double givenStart = engine.m_clipStart[size_t(index)];
     engine.m_clipStart[size_t(index)] = 0.0;
 
     const double seconds = double(copy.plan().end - copy.plan().start) / rate;
@@ -99,7 +98,7 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
         // A frame that does not decode is not copied into a file called
         // complete: the cut is made again by decoding, which conceals it.
         output.Discard();
-        engine.m_clipStart[size_t(index)] = givenStart;
+        engine.m_clipStart[size_t(index)] = given;
         engine.m_lossless = false;
         engine.m_reencodeReason = copy.why();
         engine.m_audioClock = 0.0;
