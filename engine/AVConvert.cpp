@@ -150,7 +150,12 @@ int AVConvert::ProbeFile() {
     }
     // The length of the audio, not of the whole container: a video track or
     // a late audio start would otherwise stretch it.
-    const int64_t audioUs = AudioLengthUs(m_probePath, input);
+    std::string unreadable;
+    const int64_t audioUs = AudioLengthUs(m_probePath, input, &unreadable);
+    if (!unreadable.empty()) {
+        m_probeError = unreadable;
+        return kProbeNoStreamInfo;
+    }
     m_durationUs = audioUs >= 0 ? audioUs : input.format->duration;
     m_defaultStartUs = 0;
     m_defaultEndUs = m_durationUs;

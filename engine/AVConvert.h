@@ -61,6 +61,10 @@ public:
     std::vector<std::string> m_entryReasons;
     // True while (and after) the current cut entry is cut by copying frames.
     std::atomic<bool> m_lossless{false};
+    // Why the last cut entry was re-encoded although its frames could have
+    // been copied ("frame at 00:01:02.300 does not decode"); empty when it was
+    // not. Written by the worker; read once the job has ended.
+    std::string m_reencodeReason;
 
     // The file the last join created (also the last cut entry's file); empty
     // when none was created.

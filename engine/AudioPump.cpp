@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MediaOpen.h"
+
 namespace {
 
 // About 800 years at 44100 Hz.
@@ -42,13 +44,26 @@ bool AudioPump::Queue(const AVFrame* frame) {
     return output.EncodeFifo(false);
 }
 
+bool AudioPump::DecoderFailed(int result) {
+    // Damaged data in one frame is the decoder's to conceal: the frame is
+    // skipped and the cut goes on. Any other failure (memory, a decoder that
+    // cannot go on) ends the entry with its reason.
+    if (result == AVERROR_INVALIDDATA) return false;
+    input.error = "the " + std::string(input.audioDecoder->codec->name) +
+                  " decoder failed: " + FFmpegErrorText(result);
+    return true;
+}
+
 bool AudioPump::Receive() {
     AVCodecContext* decoder = input.audioDecoder.get();
     AVFrame* frame = m_frame.get();
     for (;;) {
         const int result = avcodec_receive_frame(decoder, frame);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
-        if (result < 0) return true;  // a damaged frame is skipped, not fatal
+        if (result < 0) {
+            if (DecoderFailed(result)) return false;
+            continue;
+        }
         const bool queued = Queue(frame);
         av_frame_unref(frame);
         if (!queued) return false;
@@ -63,14 +78,17 @@ PumpEnd AudioPump::Run() {
     m_frame.reset(av_frame_alloc());
     if (!packet || !m_frame) return PumpEnd::Failed;
 
+    input.error.clear();
     while (!Full()) {
         if (stopRequested.load()) return PumpEnd::Stopped;
-        const int read = av_read_frame(input.format.get(), packet.get());
-        if (read < 0) break;
+        // Only the end of the input ends the reading; a read error fails the
+        // entry rather than pass for the end of a shorter file.
+        const PacketRead read = ReadPacket(input.format.get(), packet.get(), input.error);
+        if (read == PacketRead::End) break;
+        if (read == PacketRead::Failed) return PumpEnd::Failed;
         if (packet->stream_index == input.audioStream) {
-            // A packet the decoder rejects is skipped; the cut goes on.
-            const bool sent = avcodec_send_packet(decoder, packet.get()) >= 0;
-            const bool ok = !sent || Receive();
+            const int sent = avcodec_send_packet(decoder, packet.get());
+            const bool ok = sent >= 0 ? Receive() : !DecoderFailed(sent);
             if (afterDecode) afterDecode();
             if (!ok) {
                 av_packet_unref(packet.get());

@@ -34,9 +34,11 @@ struct AudioPump {
     // Called after every packet handed to the decoder.
     std::function<void()> afterDecode;
 
-    // Runs until the end of the input, the limit, a stop request or an
-    // encoder failure. At the end of the input the decoder and the resampler
-    // are flushed into the FIFO too.
+    // Runs until the end of the input, the limit, a stop request or a
+    // failure. At the end of the input the decoder and the resampler are
+    // flushed into the FIFO too. A failure of the input itself (a read error,
+    // junk where audio should be, a decoder that cannot go on) is Failed with
+    // its reason in `input.error`; a damaged frame the decoder conceals is not.
     PumpEnd Run();
 
     int64_t samplesQueued() const { return m_queued; }
@@ -45,6 +47,7 @@ struct AudioPump {
 
 private:
     bool Receive();
+    bool DecoderFailed(int result);
     bool Queue(const AVFrame* frame);
     int64_t Room() const { return outputLimit < 0 ? -1 : outputLimit - m_queued; }
     bool Full() const { return outputLimit >= 0 && m_queued >= outputLimit; }

@@ -19,8 +19,7 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
     InputFile& input = *engine.m_input;
     const std::string requested = engine.OutputPathAt(index);
     if (requested.empty()) {
-        engine.FailEntry(index,
-                         engine.InputReason(index, "the path names no file"));
+        engine.FailEntry(index, engine.InputReason(index, "the path names no file"));
         return false;
     }
     if (FindEncoderForId(settings.codecId) == nullptr) {
@@ -53,6 +52,8 @@ bool CreateEntryOutput(AVConvert& engine, int index, const EncoderSettings& sett
 }
 
 std::string PumpFailure(const AVConvert& engine, int index, const SampleConverter& converter) {
+    if (engine.m_input && !engine.m_input->error.empty())
+        return engine.InputReason(index, engine.m_input->error);
     if (!converter.error().empty()) return engine.InputReason(index, converter.error());
     return engine.OutputPathAt(index) + ": the encoder refused the audio";
 }

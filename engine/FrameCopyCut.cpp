@@ -1,15 +1,31 @@
 #include "FrameCopyCut.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "CopyOutputFile.h"
 #include "Crc16.h"
+#include "FrameDecodeCheck.h"
 
 namespace {
 
 // Frames are read and written in runs of about this many bytes; a stop is
 // seen between two runs.
 constexpr size_t kRunBytes = 256 * 1024;
+
+// The bit reservoir lets a frame's main data start up to 511 bytes back; the
+// check decodes from this far before the first copied frame, so that frame is
+// judged with the bytes it reaches back into.
+constexpr uint64_t kReservoirLeadBytes = 4096;
+
+std::string ClockText(double seconds) {
+    const long long ms = std::llround(std::max(0.0, seconds) * 1000.0);
+    char text[40];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
+    return text;
+}
 
 std::optional<mp3::FrameHeader> HeaderOf(const mp3::FrameRecord& frame) {
     const uint8_t bytes[4] = {uint8_t(frame.header >> 24), uint8_t(frame.header >> 16),
@@ -24,6 +40,18 @@ bool FrameCopyCut::Prepare(const std::string& path, int64_t start, int64_t end) 
         m_why = m_source.error();
         return false;
     }
+    return Plan(start, end);
+}
+
+bool FrameCopyCut::Prepare(int descriptor, int64_t start, int64_t end) {
+    if (!m_source.Adopt(descriptor)) {
+        m_why = m_source.error();
+        return false;
+    }
+    return Plan(start, end);
+}
+
+bool FrameCopyCut::Plan(int64_t start, int64_t end) {
     m_scan = mp3::ScanFrames(m_source);
     if (!m_scan.readError.empty()) {
         m_why = m_source.error().empty() ? m_scan.readError : m_source.error();
@@ -42,6 +70,31 @@ bool FrameCopyCut::Prepare(const std::string& path, int64_t start, int64_t end) 
     const auto plan = mp3::PlanCopy(m_scan, m_timeline, start, end, m_why);
     if (!plan) return false;
     m_plan = *plan;
+    return true;
+}
+
+double FrameCopyCut::FrameSeconds(size_t frame) const {
+    const int64_t sample = int64_t(frame) * m_timeline.samplesPerFrame - m_timeline.skip;
+    return m_timeline.sampleRate > 0 ? double(std::max<int64_t>(sample, 0)) / m_timeline.sampleRate
+                                     : 0.0;
+}
+
+bool FrameCopyCut::WarmUp(FrameDecodeCheck& check) {
+    const uint64_t firstByte = m_scan.frames[m_plan.firstFrame].offset;
+    size_t frame = m_plan.firstFrame;
+    while (frame > 0 && firstByte - m_scan.frames[frame - 1].offset <= kReservoirLeadBytes) --frame;
+    std::vector<uint8_t> bytes;
+    for (; frame < m_plan.firstFrame; ++frame) {
+        const mp3::FrameRecord& record = m_scan.frames[frame];
+        bytes.resize(record.length);
+        if (m_source.ReadAt(record.offset, bytes.data(), bytes.size()) != bytes.size()) {
+            m_why = m_source.error().empty() ? "the file ended early" : m_source.error();
+            return false;
+        }
+        // Only what these frames leave in the reservoir counts; the first of
+        // them may reach back further than the check began.
+        check.Decodes(bytes.data(), bytes.size());
+    }
     return true;
 }
 
@@ -112,6 +165,13 @@ FrameCopyCut::Result FrameCopyCut::Write(CopyOutputFile& output, const std::vect
         return Result::Failed;
     }
 
+    FrameDecodeCheck check;
+    if (!check.Open()) {
+        m_why = "no MPEG audio decoder to check the frames with";
+        return Result::Failed;
+    }
+    if (!WarmUp(check)) return Result::Failed;
+
     std::vector<uint8_t> run;
     std::vector<uint64_t> offsets;  // of each copied frame from the tag frame's start
     offsets.reserve(m_plan.endFrame - m_plan.firstFrame);
@@ -137,6 +197,12 @@ FrameCopyCut::Result FrameCopyCut::Write(CopyOutputFile& output, const std::vect
         if (m_source.ReadAt(m_scan.frames[next].offset, run.data(), run.size()) != run.size()) {
             m_why = m_source.error().empty() ? "the file ended early" : m_source.error();
             return Result::Failed;
+        }
+        for (size_t i = next, at = 0; i < end; at += m_scan.frames[i].length, ++i) {
+            if (!check.Decodes(run.data() + at, m_scan.frames[i].length)) {
+                m_why = "frame at " + ClockText(FrameSeconds(i)) + " does not decode";
+                return Result::Reencode;
+            }
         }
         if (!output.Write(run.data(), run.size())) {
             m_why = output.error();

@@ -12,6 +12,7 @@
 
 class AVConvert;
 class CopyOutputFile;
+class FrameDecodeCheck;
 
 // A cut of an MP3 that copies its frames byte for byte instead of decoding
 // and encoding them: the frames holding the range, the frames a decoder needs
@@ -19,13 +20,19 @@ class CopyOutputFile;
 // make a gapless decoder play exactly the range of the source's own decode.
 class FrameCopyCut {
 public:
-    enum class Result { Completed, Stopped, Failed };
+    // Reencode: a copied frame does not decode (why() says which); nothing
+    // of the copy may be kept, and the cut is to be made by re-encoding.
+    enum class Result { Completed, Stopped, Failed, Reencode };
 
     // Reads the frames of `path` and plans the copy of timeline samples
     // [start, end) (an end past the audio is held to it). False, with the
     // reason in why(), when the cut has to be re-encoded instead: not a clean
     // Layer III stream, free format, or a delay that does not fit the tag.
     bool Prepare(const std::string& path, int64_t start, int64_t end);
+    // The same through `descriptor`, which it takes over: the engine hands
+    // it a copy of the descriptor its input was opened with, so the frames
+    // copied come from the file that was probed, never from its name again.
+    bool Prepare(int descriptor, int64_t start, int64_t end);
 
     int sampleRate() const { return m_timeline.sampleRate; }
     int channels() const { return m_scan.first ? m_scan.first->channels : 0; }
@@ -34,8 +41,11 @@ public:
     const mp3::CopyPlan& plan() const { return m_plan; }
 
     // Writes `id3Tag`, the tag frame and the planned frames to `output`.
-    // A set `stop` ends the copy at a frame edge; the file is then finished
-    // with what was copied. `progress` gets the share of bytes copied (0..1).
+    // Every frame is decoded once before it is written, so that a frame a
+    // decoder refuses is never copied into a file reported as complete
+    // (Reencode). A set `stop` ends the copy at a frame edge; the file is then
+    // finished with what was copied. `progress` gets the share of bytes copied
+    // (0..1).
     Result Write(CopyOutputFile& output, const std::vector<uint8_t>& id3Tag,
                  const std::string& encoder, const std::atomic<bool>& stop,
                  const std::function<void(double)>& progress);
@@ -45,6 +55,12 @@ public:
     const std::string& why() const { return m_why; }
 
 private:
+    bool Plan(int64_t start, int64_t end);
+    // Feeds the check the frames before the copy that the first copied
+    // frames' main data reaches back into.
+    bool WarmUp(FrameDecodeCheck& check);
+    // Where frame `frame` of the scan starts on the source's timeline.
+    double FrameSeconds(size_t frame) const;
     mp3::XingTag TagFor(size_t frames, uint64_t audioBytes, uint16_t musicCrc,
                         const std::vector<uint64_t>& offsets, uint32_t tagFrameBytes,
                         const std::string& encoder) const;

@@ -1,5 +1,7 @@
 // The engine's side of the lossless cut: when a cut entry may copy frames,
 // and what the copy reports back into the job's fields.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "FrameCopyCut.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 #include "RangeRules.h"
 
 extern "C" {
@@ -49,6 +52,7 @@ bool SettingsMatch(const AVConvert& engine, const FrameCopyCut& copy) {
 
 bool CutByFrameCopy(AVConvert& engine, int index) {
     engine.m_lossless = false;
+    engine.m_reencodeReason.clear();
     if (!engine.m_frameCopyAllowed || !engine.m_input) return false;
     InputFile& input = *engine.m_input;
     const AVStream* audio = input.audio();
@@ -67,8 +71,11 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     const int64_t start = SecondsToSample(given, rate);
     const int64_t end = length < kMaxSeconds ? SecondsToSample(given + length, rate)
                                              : std::numeric_limits<int64_t>::max();
-    if (rate <= 0 || !copy.Prepare(engine.InputPathAt(index), start, end) ||
-        !SettingsMatch(engine, copy))
+    if (rate <= 0) return false;
+    // The frames are read from the file the input was opened as, through a
+    // copy of its descriptor, never by its name again.
+    const int source = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
+    if (source < 0 || !copy.Prepare(source, start, end) || !SettingsMatch(engine, copy))
         return false;
 
     engine.m_lossless = true;
@@ -87,6 +94,17 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
             engine.m_audioClock = share * seconds;
             engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
         });
+    if (result == FrameCopyCut::Result::Reencode) {
+        // A frame that does not decode is not copied into a file called
+        // complete: the cut is made again by decoding, which conceals it.
+        output.Discard();
+        engine.m_clipStart[size_t(index)] = given;
+        engine.m_lossless = false;
+        engine.m_reencodeReason = copy.why();
+        engine.m_audioClock = 0.0;
+        engine.m_percent = -1;
+        return false;
+    }
     // Only a finished file that holds audio gets a name; a stop publishes
     // what was copied so far, a failure nothing.
     const bool hasAudio = copy.samplesWritten() > 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MediaOpen.h"
+
 extern "C" {
 #include <libavutil/intreadwrite.h>
 }
@@ -50,18 +52,33 @@ int64_t KeptSamples(const AVPacket* packet, int64_t samples, int64_t& skip) {
     return samples;
 }
 
+// A second reading of the input behind `format` for a counting pass: through
+// the same file (never its name again) when it was opened from one, else
+// from `path`.
+bool OpenCounter(const std::string& path, const AVFormatContext* format, InputFile& counter) {
+    const int result = InputDescriptor(format) >= 0 ? ReopenMediaFile(format, counter)
+                       : path.empty()               ? kProbeCannotOpen
+                                                    : OpenMediaFile(path, counter);
+    return result == kProbeOk;
+}
+
 // Reads every packet of the audio stream without decoding one; -1 when a
-// packet's sample count cannot be told.
-int64_t CountPacketSamples(const std::string& path) {
+// packet's sample count cannot be told or the input cannot be read to its
+// end (then with the reason in `failure`).
+int64_t CountPacketSamples(const std::string& path, const AVFormatContext* format,
+                           std::string& failure) {
     InputFile counter;
-    if (OpenMediaFile(path, counter) != kProbeOk || counter.audio() == nullptr) return -1;
+    if (!OpenCounter(path, format, counter) || counter.audio() == nullptr) return -1;
     const AVStream* stream = counter.audio();
     const int rate = stream->codecpar->sample_rate;
     const bool timestampsExact = TimestampsPlaceSamples(stream);
     PacketPtr packet(av_packet_alloc());
     if (!packet || rate <= 0) return -1;
     int64_t total = 0, skip = 0;
-    while (av_read_frame(counter.format.get(), packet.get()) >= 0) {
+    for (;;) {
+        const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
+        if (read == PacketRead::End) return total;
+        if (read == PacketRead::Failed) return -1;
         if (packet->stream_index == counter.audioStream) {
             int64_t samples = av_get_audio_frame_duration2(stream->codecpar, packet->size);
             if (samples <= 0 && timestampsExact && packet->duration > 0)
@@ -71,14 +88,15 @@ int64_t CountPacketSamples(const std::string& path) {
         }
         av_packet_unref(packet.get());
     }
-    return total;
 }
 
 // Decodes the whole audio stream and counts what comes out; -1 when it has
-// no decoder. Damaged packets are skipped, as a cut skips them.
-int64_t CountDecodedSamples(const std::string& path) {
+// no decoder or the input cannot be read to its end (then with the reason in
+// `failure`). Damaged packets are skipped, as a cut skips them.
+int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* format,
+                            std::string& failure) {
     InputFile counter;
-    if (OpenMediaFile(path, counter) != kProbeOk || !counter.audioDecoderOpen) return -1;
+    if (!OpenCounter(path, format, counter) || !counter.audioDecoderOpen) return -1;
     AVCodecContext* decoder = counter.audioDecoder.get();
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
@@ -90,7 +108,10 @@ int64_t CountDecodedSamples(const std::string& path) {
             av_frame_unref(frame.get());
         }
     };
-    while (av_read_frame(counter.format.get(), packet.get()) >= 0) {
+    for (;;) {
+        const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
+        if (read == PacketRead::End) break;
+        if (read == PacketRead::Failed) return -1;
         if (packet->stream_index == counter.audioStream) {
             avcodec_send_packet(decoder, packet.get());
             receive();
@@ -117,34 +138,45 @@ int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int
 
 }  // namespace
 
-int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format,
-                           int audioStream) {
+int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format, int audioStream,
+                           std::string* failure) {
+    std::string failed;
     if (format == nullptr || audioStream < 0 || unsigned(audioStream) >= format->nb_streams)
         return -1;
     const AVStream* stream = format->streams[audioStream];
     const int rate = stream->codecpar->sample_rate;
     if (rate <= 0) return -1;
     if (PacketsTellSamples(stream->codecpar->codec_id)) {
-        const int64_t counted = CountPacketSamples(path);
+        const int64_t counted = CountPacketSamples(path, format, failed);
         if (counted >= 0) return counted;
+        // A file that cannot be read to its end has no length to tell.
+        if (!failed.empty()) {
+            if (failure != nullptr) *failure = failed;
+            return -1;
+        }
     }
     const int64_t stated = StatedSamples(format, stream, rate);
     if (TimestampsPlaceSamples(stream) && stream->duration != AV_NOPTS_VALUE &&
         stream->duration > 0)
         return stated;
     if (stated >= 0 && stated <= kDecodeCountLimitSeconds * rate) {
-        const int64_t decoded = CountDecodedSamples(path);
+        const int64_t decoded = CountDecodedSamples(path, format, failed);
         if (decoded >= 0) return decoded;
+        if (!failed.empty()) {
+            if (failure != nullptr) *failure = failed;
+            return -1;
+        }
     }
     return stated;
 }
 
-int64_t AudioLengthSamples(const std::string& path, const InputFile& input) {
-    return input.format ? AudioLengthSamples(path, input.format.get(), input.audioStream) : -1;
+int64_t AudioLengthSamples(const std::string& path, const InputFile& input, std::string* failure) {
+    return input.format ? AudioLengthSamples(path, input.format.get(), input.audioStream, failure)
+                        : -1;
 }
 
-int64_t AudioLengthUs(const std::string& path, const InputFile& input) {
-    const int64_t samples = AudioLengthSamples(path, input);
+int64_t AudioLengthUs(const std::string& path, const InputFile& input, std::string* failure) {
+    const int64_t samples = AudioLengthSamples(path, input, failure);
     if (samples < 0) return -1;
     return av_rescale(samples, AV_TIME_BASE, input.audio()->codecpar->sample_rate);
 }

@@ -13,8 +13,18 @@ extern "C" {
 // one releases its object with the matching FFmpeg free function, so every
 // early return of a set-up step cleans up without a hand-written path.
 
+// What an input container context owns through its `opaque` field: the
+// byte stream it reads a file through (InputStream). It goes after the
+// container, which reads from it until it is closed.
+struct OwnedInput {
+    virtual ~OwnedInput() = default;
+};
 struct InputFormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const {
+        const OwnedInput* owned = c != nullptr ? static_cast<OwnedInput*>(c->opaque) : nullptr;
+        avformat_close_input(&c);
+        delete owned;
+    }
 };
 struct CodecContextFreer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }

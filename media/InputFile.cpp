@@ -63,6 +63,11 @@ int OpenMediaFile(const std::string& path, InputFile& input) {
     return Finish(ProbeResultOf(OpenContainer(path, input.format, input.error)), input);
 }
 
+int ReopenMediaFile(const AVFormatContext* opened, InputFile& input) {
+    input = InputFile{};
+    return Finish(ProbeResultOf(ReopenContainer(opened, input.format, input.error)), input);
+}
+
 int OpenMediaStream(AVIOContext* io, const std::string& nameHint, InputFile& input) {
     input = InputFile{};
     return Finish(ProbeResultOf(OpenContainer(io, nameHint, input.format, input.error)), input);

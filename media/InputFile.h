@@ -36,6 +36,10 @@ struct InputFile {
 // decodable; whether the audio decoder opened is left in `audioDecoderOpen`.
 int OpenMediaFile(const std::string& path, InputFile& input);
 
+// A second, independent opening of the file `opened` reads (see
+// ReopenContainer), for a pass that must not move the first one.
+int ReopenMediaFile(const AVFormatContext* opened, InputFile& input);
+
 // The same, reading through a byte stream the caller owns (it must outlive
 // `input`); `nameHint` only helps FFmpeg guess the format from its extension.
 // Lets media held in memory go through exactly the steps a file does.

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "ByteSource.h"
 #include "FrameHeader.h"
 #include "Tags.h"
 
@@ -21,9 +20,7 @@ bool SameFormat(const mp3::FrameHeader& a, const mp3::FrameHeader& b) {
 
 }  // namespace
 
-bool LooksLikeMpegAudio(const std::string& path) {
-    mp3::FileSource source;
-    if (!source.Open(path)) return false;
+bool LooksLikeMpegAudio(mp3::ByteSource& source) {
     uint64_t offset = mp3::LeadingId3v2Size(source);
     const uint64_t end = mp3::EndTagsStart(source, offset);
     std::optional<mp3::FrameHeader> first;

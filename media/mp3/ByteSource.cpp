@@ -33,18 +33,22 @@ bool FileSource::Open(const std::string& path) {
         m_error = std::strerror(errno);
         return false;
     }
+    return Adopt(fd);
+}
+
+bool FileSource::Adopt(int descriptor) {
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         m_error = S_ISREG(info.st_mode) || info.st_mode == 0 ? std::strerror(errno)
                                                              : "not a regular file";
-        close(fd);
+        close(descriptor);
         return false;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_file = fdopen(fd, "rb");
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    m_file = fdopen(descriptor, "rb");
     if (m_file == nullptr) {
         m_error = std::strerror(errno);
-        close(fd);
+        close(descriptor);
         return false;
     }
     m_size = uint64_t(info.st_size);

@@ -40,6 +40,9 @@ public:
 
     // Opens a regular file; false with the system's reason in error().
     bool Open(const std::string& path);
+    // Reads through `descriptor`, which it takes over (and closes), when it
+    // is a regular file; false with the reason in error().
+    bool Adopt(int descriptor);
     uint64_t size() const override { return m_size; }
     size_t ReadAt(uint64_t offset, uint8_t* out, size_t count) override;
     // The first read failure's reason ("Input/output error"), or empty.

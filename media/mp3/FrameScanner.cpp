@@ -1,6 +1,7 @@
 #include "FrameScanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Tags.h"
 
@@ -9,6 +10,19 @@ namespace {
 
 // The header, a CRC and the longest side information.
 constexpr size_t kFrontBytes = 4 + 2 + 32;
+
+// No real stream has this many bytes without a frame: past them the rest of
+// the file is junk (a file of gigabytes of zeros after a few seconds of
+// audio), counted as stray without being read.
+constexpr uint64_t kLongestJunk = uint64_t(64) << 20;
+
+// Bytes from the start of `front` that cannot start a frame: up to the next
+// 0xFF, the first byte of every frame header.
+size_t BytesBeforeSync(const uint8_t* front, size_t count) {
+    if (count == 0 || front[0] == 0xFF) return 1;
+    const void* sync = std::memchr(front + 1, 0xFF, count - 1);
+    return sync != nullptr ? size_t(static_cast<const uint8_t*>(sync) - front) : count;
+}
 
 void CountStray(FrameScan& scan, uint64_t at, uint64_t count) {
     if (!scan.first) return;
@@ -35,7 +49,13 @@ FrameScan ScanFrames(ByteSource& source) {
     uint64_t at = scan.id3v2Bytes;
     uint8_t front[kFrontBytes];
     int firstBitRateIndex = -1;
+    uint64_t lastFrameEnd = at;
     while (at + 4 <= scan.audioEnd) {
+        if (at - lastFrameEnd > kLongestJunk) {
+            CountStray(scan, at, scan.audioEnd - at);
+            at = scan.audioEnd;
+            break;
+        }
         const size_t got = source.ReadAt(at, front, kFrontBytes);
         if (got < 4) {
             scan.readError = "read failed";
@@ -50,8 +70,9 @@ FrameScan ScanFrames(ByteSource& source) {
         }
         if (!header || at + uint64_t(header->length) > scan.audioEnd ||
             (header->layer == 3 && got < size_t(header->sideInfoOffset() + 2))) {
-            CountStray(scan, at, 1);
-            ++at;
+            const size_t skipped = header ? 1 : BytesBeforeSync(front, got);
+            CountStray(scan, at, skipped);
+            at += skipped;
             continue;
         }
         if (!scan.first) {
@@ -80,6 +101,7 @@ FrameScan ScanFrames(ByteSource& source) {
         scan.frames.push_back(record);
         scan.audioBytes += uint64_t(header->length);
         at += uint64_t(header->length);
+        lastFrameEnd = at;
     }
     // A frame cut short at the end of the audio counts as stray bytes.
     if (at < scan.audioEnd && scan.first) CountStray(scan, at, scan.audioEnd - at);
