@@ -7,6 +7,7 @@
 #include "EncoderChoice.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "PathProblems.h"
 #include "PathRules.h"
 
 namespace {
@@ -33,6 +34,7 @@ void AVConvert::StartWorker(void (*worker)(AVConvert*)) {
 
 void AVConvert::ResetProgress(int entries) {
     m_entryReasons.assign(size_t(entries), std::string());
+    m_entrySeconds.assign(size_t(entries), 0.0);
     m_currentIndex = -1;
     m_stopRequested = false;
     m_percent = 0;
@@ -174,8 +176,12 @@ bool AVConvert::OpenInput() {
     const int index = m_currentIndex;
     m_videoStream = m_audioStream = -1;
     m_input = std::make_unique<InputFile>();
-    if (OpenMediaFile(InputPathAt(index), *m_input) != kProbeOk) {
-        FailEntry(index, InputReason(index, m_input->error));
+    const std::string path = InputPathAt(index);
+    if (OpenMediaFile(path, *m_input) != kProbeOk) {
+        // What is wrong with the file itself reads better than what the
+        // media layer made of it ("is empty", not "invalid argument").
+        const std::string problem = path.empty() ? std::string() : InputFileProblem(path, path);
+        FailEntry(index, problem.empty() ? InputReason(index, m_input->error) : problem);
         m_input.reset();
         return false;
     }

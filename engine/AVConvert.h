@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,6 +60,10 @@ public:
     std::vector<std::string> m_entryReasons;
     // True while (and after) the current cut entry is cut by copying frames.
     std::atomic<bool> m_lossless{false};
+    // Seconds of each join entry's audio in the joined file, written by the
+    // worker as each entry ends (a stopped entry counts what it gave before
+    // the stop); read once the worker has returned. Sized by the job's start.
+    std::vector<double> m_entrySeconds;
 
     // The file the last join created (also the last cut entry's file); empty
     // when none was created.
@@ -90,15 +93,6 @@ public:
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
 
-    // Called by a worker where it lets go of the process's shared services:
-    // after every join entry and when a stop ends a job. The window installs
-    // one that shuts SDL down; without one nothing happens. Set it while no
-    // worker runs.
-    void SetWorkerEndHook(std::function<void()> hook) { m_workerEndHook = std::move(hook); }
-    void RunWorkerEndHook() const {
-        if (m_workerEndHook) m_workerEndHook();
-    }
-
     // Working state, used by the running worker only.
     int32_t m_videoStream = -1;
     int32_t m_audioStream = -1;
@@ -127,7 +121,6 @@ private:
     void StartWorker(void (*worker)(AVConvert*));
     void ResetProgress(int entries);
 
-    std::function<void()> m_workerEndHook;
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
 };
