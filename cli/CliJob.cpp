@@ -97,8 +97,9 @@ std::string EntryFailureLine(const AVConvert& engine, int index, const std::stri
         const double kept = size_t(index) < engine.m_entrySeconds.size()
                                 ? engine.m_entrySeconds[size_t(index)]
                                 : 0.0;
-        if (engine.m_writtenPath.empty() || kept <= 0.0)
-            return shown + ": Stopped, nothing of it kept";
+        // A stop before any of its audio reached the output leaves it as
+        // untouched as the entries after it.
+        if (engine.m_writtenPath.empty() || kept <= 0.0) return shown + ": Not reached";
         return shown + ": Stopped, partly kept (" +
                FormatTimeCode(EngineUsToMs(std::llround(kept * 1e6))) + ")";
     }

@@ -29,9 +29,9 @@ bool FollowWorker(AVConvert& engine, const std::string& label);
 
 // The line for a finished entry that did not complete: its reason when the
 // engine gave one, else "<file>: Failure"; for the entry a stop came in
-// "Stopped, partly kept (<length in the kept file>)" or "Stopped, nothing of
-// it kept", and "Not reached" for an entry the job never got to. Paths are
-// printable (see PrintablePath).
+// "Stopped, partly kept (<length in the kept file>)", and "Not reached" for
+// an entry none of whose audio is in the output. Paths are printable (see
+// PrintablePath).
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or

@@ -96,7 +96,10 @@ int RunJoin(const std::vector<std::string>& args) {
         ++failed;
         std::printf("%s\n", cli::EntryFailureLine(engine, i, file).c_str());
     }
-    if (engine.m_writtenPath.empty()) return 1;
+    if (engine.m_writtenPath.empty()) {
+        if (stopped) std::printf("Stopped before any audio was joined; no file written\n");
+        return 1;
+    }
     if (stopped)
         std::printf("Stopped; kept what was joined so far (%s):\n",
                     FormatTimeCode(EngineUsToMs(std::llround(engine.m_audioClock * 1e6))).c_str());

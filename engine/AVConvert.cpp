@@ -178,10 +178,12 @@ bool AVConvert::OpenInput() {
     m_input = std::make_unique<InputFile>();
     const std::string path = InputPathAt(index);
     if (OpenMediaFile(path, *m_input) != kProbeOk) {
-        // What is wrong with the file itself reads better than what the
-        // media layer made of it ("is empty", not "invalid argument").
-        const std::string problem = path.empty() ? std::string() : InputFileProblem(path, path);
-        FailEntry(index, problem.empty() ? InputReason(index, m_input->error) : problem);
+        // The media layer names a missing or unreadable file by its system
+        // error, but an empty one only as "invalid argument".
+        const InputFileCheck check = path.empty() ? InputFileCheck{} : CheckInputFile(path);
+        FailEntry(index, check.fault == InputFileCheck::Fault::Empty
+                             ? DescribeInputFault(check, path)
+                             : InputReason(index, m_input->error));
         m_input.reset();
         return false;
     }

@@ -3,6 +3,7 @@
 # the current X display (see with-xvfb.sh):
 # - idle, each signal ends it at once with exit status 0 and its settings
 #   saved (the window position is in the settings file);
+# - with a dialog open, the dialog is closed first;
 # - during a cut, SIGTERM stops the cut as Stop does: the event log reports
 #   the stopped job and the file kept, which is a finished MP3, then the
 #   program ends;
@@ -73,6 +74,15 @@ for signal in TERM INT HUP; do
     grep -q '^position=' "$(settings_file)" 2>/dev/null ||
         fail "SIG$signal: the window position was not saved"
 done
+
+# With a dialog open (the Add chooser): the dialog is closed, then the window.
+start_with "$outdir/signals-chooser.log" || fail "no window for the chooser"
+# Add: 320, 35 dialog units.
+click_in "$MAIN_WINDOW" 560 61 || fail "cannot click Add"
+wait_event '^dialog-opened kind=chooser ' || fail "the chooser did not open"
+kill -s TERM "$PROGRAM_PID"
+wait_event '^dialog-closed kind=chooser ' "$BOUND" || fail "SIGTERM left the chooser open"
+ends_within "$BOUND" || fail "SIGTERM did not end the program from the chooser"
 
 # During a cut: the cut stops, the part done is kept and finished.
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=330:d=1200" -ac 1 \
