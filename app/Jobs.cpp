@@ -1,10 +1,8 @@
 // Convert and Merge: the checks before a job, the job described as a value and
 // started, and the progress dialog shown while the job monitor follows it.
-#include <SDL.h>
-
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
+#include <QTreeWidgetItem>
 #include <utility>
 #include <vector>
 
@@ -12,10 +10,12 @@
 #include "CCheckListCtrl.h"
 #include "ComboText.h"
 #include "GlobalEngine.h"
+#include "JobMessages.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
 #include "OutputSettings.h"
+#include "PathProblems.h"
 #include "PathRules.h"
 #include "TimeCode.h"
 
@@ -28,9 +28,12 @@ QString CKelvaroDlg::OutputFormatText() const {
 bool CKelvaroDlg::CheckOutputFolder() {
     // The bare separator names no output folder: the command quietly does nothing.
     if (m_outputFolder == QString(QChar(kPathSeparator))) return false;
-    if (!QFileInfo(m_outputFolder).isDir()) {
-        platform::ShowMessageBox(this, QStringLiteral("The folder that you selected does not "
-                                                      "exist. Please specify a different folder!"));
+    // Named, with what is wrong with it, before any job starts.
+    const std::string folder = m_outputFolder.toStdString();
+    if (const std::string problem = OutputFolderProblem(folder, folder); !problem.empty()) {
+        QString message = QString::fromStdString(problem);
+        message[0] = message[0].toUpper();
+        platform::ShowMessageBox(this, message + QStringLiteral(". Please choose another folder."));
         return false;
     }
     ListOutputFolder(m_outputFolder);
@@ -43,15 +46,21 @@ AVConvert* CKelvaroDlg::BeginJob() {
     // A stopped job's worker has returned before its dialog closed; this
     // only joins its thread.
     engine->WaitForWorker();
-    // The workers let go of SDL where a job's entries end, as the preview
-    // player opens its device afresh each time.
-    engine->SetWorkerEndHook([] { SDL_Quit(); });
     return engine;
 }
 
 void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs) {
+    // A stopped join's rows say how much of each is in the kept file.
+    const auto stoppedRows =
+        connect(&m_monitor, &JobMonitor::rowStopped, this, [this](int row, double keptSeconds) {
+            QTreeWidgetItem* item = m_list->topLevelItem(row);
+            if (item == nullptr) return;
+            item->setText(kListStatusColumn, StoppedRowText(keptSeconds));
+            item->setToolTip(kListStatusColumn, QString());
+        });
     m_monitor.Start(EnsureEngine(), kind, std::move(entryRows), intervalMs);
     m_progressDlg.Run(m_monitor, this);
+    disconnect(stoppedRows);
 }
 
 void CKelvaroDlg::OnConvert() {

@@ -7,6 +7,8 @@
 
 #include "EventLog.h"
 #include "KelvaroDlg.h"
+#include "QuitSignals.h"
+#include "SignalQuit.h"
 
 StartFiles ParseStartArguments(const QStringList& arguments) {
     StartFiles start;
@@ -30,8 +32,18 @@ bool CKelvaroApp::InitInstance(const QStringList& arguments) {
 
     // Only the tests that drive the program name a log.
     const std::unique_ptr<EventLog> eventLog = EventLog::FromEnvironment();
+    // From here on SIGTERM, SIGINT and SIGHUP wait in a pipe for the window's
+    // loop, which ends the window as its close box does.
+    QuitSignals quitSignals;
     {
         CKelvaroDlg dlg(nullptr, eventLog.get());
+        SignalQuit signalQuit(dlg);
+        QObject::connect(&quitSignals, &QuitSignals::received, &signalQuit,
+                         [&signalQuit, log = eventLog.get()](int signal) {
+                             if (log)
+                                 log->Write(QStringLiteral("quit-signal signal=%1").arg(signal));
+                             signalQuit.Begin();
+                         });
         const StartFiles start = ParseStartArguments(arguments);
         if (!start.files.isEmpty()) {
             // Taken in once the window runs, through Add's background path.

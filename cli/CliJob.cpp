@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
 #include "InputFile.h"
+#include "PathProblems.h"
 #include "PrintPath.h"
 #include "StopSignals.h"
+#include "TimeCode.h"
 
 namespace cli {
 namespace {
@@ -30,6 +33,10 @@ void QuietLibraryLog() {
 }
 
 std::string ProbeFailureLine(const AVConvert& engine, const std::string& path, int result) {
+    // What is wrong with the file itself, when something is, says more than
+    // what the media layer made of it.
+    const std::string problem = InputFileProblem(path, PrintablePath(path));
+    if (!problem.empty()) return problem;
     std::string line = PrintablePath(path) + ": error " + std::to_string(result) + " (" +
                        ProbeResultText(result) + ")";
     if (!engine.m_probeError.empty()) line += ": " + PrintablePath(engine.m_probeError);
@@ -86,7 +93,15 @@ std::string EntryFailureLine(const AVConvert& engine, int index, const std::stri
     if (engine.m_fileStatus[size_t(index)] != kStatusFailed) {
         // A stop leaves the entry it came in pending, and the rest unreached.
         const bool stoppedHere = engine.m_stopRequested && index == engine.m_currentIndex;
-        return shown + (stoppedHere ? ": Stopped" : ": Not reached");
+        if (!stoppedHere) return shown + ": Not reached";
+        const double kept = size_t(index) < engine.m_entrySeconds.size()
+                                ? engine.m_entrySeconds[size_t(index)]
+                                : 0.0;
+        // A stop before any of its audio reached the output leaves it as
+        // untouched as the entries after it.
+        if (engine.m_writtenPath.empty() || kept <= 0.0) return shown + ": Not reached";
+        return shown + ": Stopped, partly kept (" +
+               FormatTimeCode(EngineUsToMs(std::llround(kept * 1e6))) + ")";
     }
     const std::string reason =
         size_t(index) < engine.m_entryReasons.size() ? engine.m_entryReasons[size_t(index)] : "";
@@ -109,10 +124,12 @@ bool ParseOptions(const std::vector<std::string>& args,
             continue;
         }
         if (std::find(valueOptions.begin(), valueOptions.end(), arg) == valueOptions.end()) {
-            std::fprintf(stderr, "zorvani-cli: unknown option '%s'\n", arg.c_str());
+            std::fprintf(stderr, "zorvani-cli: unknown option '%s'\n", PrintablePath(arg).c_str());
             return false;
         }
-        if (i + 1 >= args.size()) {
+        // An empty value names nothing: an empty folder would be the
+        // current one, or the root once a name is appended to it.
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
             std::fprintf(stderr, "zorvani-cli: option '%s' needs a value\n", arg.c_str());
             return false;
         }

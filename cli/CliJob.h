@@ -28,13 +28,14 @@ bool ProbeForJob(AVConvert& engine, const std::string& path);
 bool FollowWorker(AVConvert& engine, const std::string& label);
 
 // The line for a finished entry that did not complete: its reason when the
-// engine gave one, else "<file>: Failure" ("Stopped" for the entry a stop
-// came in, "Not reached" for an entry the job never got to). Paths are
-// printable (see PrintablePath).
+// engine gave one, else "<file>: Failure"; for the entry a stop came in
+// "Stopped, partly kept (<length in the kept file>)", and "Not reached" for
+// an entry none of whose audio is in the output. Paths are printable (see
+// PrintablePath).
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or
-// a missing value. Plain arguments are appended to `positional`, and so is
+// a missing or empty value. Plain arguments are appended to `positional`, and so is
 // everything after "--".
 bool ParseOptions(const std::vector<std::string>& args,
                   const std::vector<std::string>& valueOptions,

@@ -22,6 +22,9 @@
 namespace {
 
 int RunCut(const std::vector<std::string>& args) {
+    // Before anything is opened: a stop signal during the probe ends the
+    // command with its message, never by the signal.
+    const cli::StopSignals stopSignals;
     cli::QuietLibraryLog();
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
@@ -48,8 +51,8 @@ int RunCut(const std::vector<std::string>& args) {
     const auto readTime = [](const char* option, const std::string& text) {
         const std::optional<int32_t> ms = ParseTimeCodeStrict(text);
         if (!ms)
-            std::fprintf(stderr, "zorvani-cli: %s \"%s\" is not a time: %s\n", option, text.c_str(),
-                         kTimeCodeForms);
+            std::fprintf(stderr, "zorvani-cli: %s \"%s\" is not a time: %s\n", option,
+                         cli::PrintablePath(text).c_str(), kTimeCodeForms);
         return ms;
     };
     const std::optional<int32_t> startMs = readTime("--start", start);
@@ -58,9 +61,12 @@ int RunCut(const std::vector<std::string>& args) {
 
     AVConvert engine;
     if (!cli::ProbeForJob(engine, input)) return 1;
+    if (cli::StopSignals::Raised()) {
+        std::printf("Stopped before any audio was cut; no file written\n");
+        return 1;
+    }
     // Bit rate, rate and channels stay as the probe left them, as in the
     // cutter window.
-    const cli::StopSignals stopSignals;
     CutJob job{input, folder, MsToEngineSeconds(*startMs), MsToEngineSeconds(*endMs)};
     job.frameCopyAllowed = !forceReencode;
     engine.Start(job);

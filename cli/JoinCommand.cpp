@@ -1,10 +1,12 @@
 // zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100]
 // [--channels 2]: joins the files in order into one MP3 the way the joiner
-// window does, reporting "Completed", "Failure: <reason>", "Stopped" or "Not
-// reached" per file; the last line printed is the path written. Ctrl-C,
+// window does, reporting "Completed", "Failure: <reason>", "Stopped, partly
+// kept (<length>)" or "Not reached" per file; the last line printed is the
+// path written. Ctrl-C,
 // SIGTERM and SIGHUP stop and keep what was joined so far. Exits 1 when any
 // file failed, nothing was written or the join was stopped.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +34,9 @@ int32_t ParseNumber(const std::string& text, bool allowKilo) {
 }
 
 int RunJoin(const std::vector<std::string>& args) {
+    // Before anything is opened: a stop signal while the files are probed
+    // ends the command with its message, never by the signal.
+    const cli::StopSignals stopSignals;
     cli::QuietLibraryLog();
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
@@ -67,10 +72,13 @@ int RunJoin(const std::vector<std::string>& args) {
     for (const std::string& file : files) {
         // Every file is probed as the joiner list does when it is added; the
         // row's range is the whole file.
+        if (cli::StopSignals::Raised()) {
+            std::printf("Stopped before any audio was joined; no file written\n");
+            return 1;
+        }
         if (!cli::ProbeForJob(engine, file)) return 1;
         job.rows.push_back({file, 0.0, MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs))});
     }
-    const cli::StopSignals stopSignals;
     if (!engine.Start(job)) {
         for (const std::string& reason : engine.m_entryReasons)
             if (!reason.empty()) std::fprintf(stderr, "%s\n", cli::PrintablePath(reason).c_str());
@@ -88,7 +96,13 @@ int RunJoin(const std::vector<std::string>& args) {
         ++failed;
         std::printf("%s\n", cli::EntryFailureLine(engine, i, file).c_str());
     }
-    if (engine.m_writtenPath.empty()) return 1;
+    if (engine.m_writtenPath.empty()) {
+        if (stopped) std::printf("Stopped before any audio was joined; no file written\n");
+        return 1;
+    }
+    if (stopped)
+        std::printf("Stopped; kept what was joined so far (%s):\n",
+                    FormatTimeCode(EngineUsToMs(std::llround(engine.m_audioClock * 1e6))).c_str());
     std::printf("%s\n", cli::PrintablePath(engine.m_writtenPath).c_str());
     return failed == 0 && !stopped ? 0 : 1;
 }

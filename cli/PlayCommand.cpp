@@ -1,6 +1,7 @@
 // zorvani-cli play FILE: plays a file through the preview player with a
 // position line; space pauses and resumes, q quits. Exits 0 when the file has
-// played to its end (or the user quit), 1 when it cannot be played.
+// played to its end (or the user quit), 1 when it cannot be played, 130 when
+// Ctrl-C, SIGTERM or SIGHUP ended it.
 
 #include <SDL.h>
 #include <poll.h>
@@ -9,28 +10,25 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CliJob.h"
 #include "CommandRegistry.h"
 #include "FileNameText.h"
 #include "Plavo.h"
 #include "PrintPath.h"
+#include "StopSignals.h"
 #include "TimeCode.h"
 
 namespace {
 
 std::atomic<bool> g_reachedEnd{false};
-volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnPlaybackEnd() {
     g_reachedEnd.store(true);
-}
-void OnInterrupt(int) {
-    g_interrupted = 1;
 }
 
 // Puts a terminal on standard input into single-key mode for the object's life.
@@ -69,20 +67,27 @@ private:
 };
 
 int RunPlay(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
+    // Before the file is opened: Ctrl-C, SIGTERM and SIGHUP end the command
+    // through its own way out, which gives the terminal back as it was.
+    const cli::StopSignals stopSignals;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> files;
+    if (!cli::ParseOptions(args, {}, options, files)) return 2;
+    if (files.size() != 1) {
         std::fprintf(stderr, "usage: zorvani-cli play FILE\n");
         return 2;
     }
+    const std::string& path = files[0];
     // Any file name works, UTF-8 or not.
-    const std::wstring widePath = plavo::FileNameToWide(args[0]);
+    const std::wstring widePath = plavo::FileNameToWide(path);
     Plavo_Initialize(&OnPlaybackEnd, nullptr, L"zorvani-cli");
     Plavo_SetFileName(widePath.c_str());
     if (Plavo_Open() == -1) {
         char reason[512] = {};
         Plavo_GetLastError(reason, sizeof reason);
         std::fprintf(stderr, "zorvani-cli play: cannot play '%s': %s\n",
-                     cli::PrintablePath(args[0]).c_str(),
-                     reason[0] != 0 ? reason : "unknown cause");
+                     cli::PrintablePath(path).c_str(),
+                     reason[0] != 0 ? cli::PrintablePath(reason).c_str() : "unknown cause");
         return 1;
     }
     int32_t device = 1;
@@ -97,8 +102,6 @@ int RunPlay(const std::vector<std::string>& args) {
     double duration = 0.0;
     Plavo_GetDuration(&duration);
 
-    std::signal(SIGINT, &OnInterrupt);
-    std::signal(SIGTERM, &OnInterrupt);
     const bool showLine = isatty(STDOUT_FILENO);
     int result = 0;
     {
@@ -106,7 +109,7 @@ int RunPlay(const std::vector<std::string>& args) {
         bool paused = false;
         Plavo_Start();
         while (!g_reachedEnd.load()) {
-            if (g_interrupted) {
+            if (cli::StopSignals::Raised()) {
                 result = 130;
                 break;
             }
@@ -129,8 +132,6 @@ int RunPlay(const std::vector<std::string>& args) {
     if (showLine) std::printf("\n");
     Plavo_Stop();
     Plavo_Close();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     return result;
 }
 

@@ -16,13 +16,16 @@ namespace {
 
 int RunProbe(const std::vector<std::string>& args) {
     cli::QuietLibraryLog();
-    if (args.empty()) {
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> files;
+    if (!cli::ParseOptions(args, {}, options, files)) return 2;
+    if (files.empty()) {
         std::fprintf(stderr, "usage: zorvani-cli probe FILE...\n");
         return 2;
     }
     AVConvert engine;
     int rejected = 0;
-    for (const auto& path : args) {
+    for (const auto& path : files) {
         engine.m_probePath = path;
         const std::string shown = cli::PrintablePath(path);
         const int result = engine.ProbeFile();

@@ -22,6 +22,7 @@
 #include "FFmpegPtr.h"
 #include "FrameScanner.h"
 #include "MediaOpen.h"
+#include "PrintPath.h"
 
 namespace {
 
@@ -102,8 +103,22 @@ struct VerifyOptions {
 };
 
 bool ParseVerifyOptions(const std::vector<std::string>& args, VerifyOptions& options) {
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // "--" ends the options: what follows is the file, whatever its name.
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (!options.path.empty()) {
+                options.path.clear();
+                break;
+            }
+            options.path = arg;
+            continue;
+        }
         const bool lengthOption = arg == "--length" || arg == "--length-samples";
         const bool toleranceOption = arg == "--tolerance" || arg == "--tolerance-samples";
         if ((lengthOption || toleranceOption) && i + 1 < args.size()) {
@@ -112,7 +127,7 @@ bool ParseVerifyOptions(const std::vector<std::string>& args, VerifyOptions& opt
             if (!ParseNumber(args[i + 1], amount.inSamples, amount.value)) {
                 std::fprintf(stderr, "verify: %s needs a %s, not '%s'\n", arg.c_str(),
                              amount.inSamples ? "whole number of samples" : "number of seconds",
-                             args[i + 1].c_str());
+                             cli::PrintablePath(args[i + 1]).c_str());
                 return false;
             }
             if (lengthOption)
@@ -138,24 +153,25 @@ int RunVerify(const std::vector<std::string>& args) {
     VerifyOptions options;
     if (!ParseVerifyOptions(args, options)) return 2;
     const std::string& path = options.path;
+    const std::string shown = cli::PrintablePath(path);
 
     // The checks below say what is wrong; FFmpeg's own warnings about the
     // same damage would only repeat it.
     av_log_set_level(AV_LOG_ERROR);
     mp3::FileSource source;
     if (!source.Open(path)) {
-        std::fprintf(stderr, "verify: cannot read '%s': %s\n", path.c_str(),
-                     source.error().c_str());
+        std::fprintf(stderr, "verify: cannot read '%s': %s\n", shown.c_str(),
+                     cli::PrintablePath(source.error()).c_str());
         return 2;
     }
     const mp3::FrameScan scan = mp3::ScanFrames(source);
     if (!scan.readError.empty()) {
-        std::fprintf(stderr, "verify: cannot read '%s': %s\n", path.c_str(),
-                     source.error().c_str());
+        std::fprintf(stderr, "verify: cannot read '%s': %s\n", shown.c_str(),
+                     cli::PrintablePath(source.error()).c_str());
         return 2;
     }
     std::vector<std::string> faults;
-    std::printf("file: %s (%llu bytes)\n", path.c_str(),
+    std::printf("file: %s (%llu bytes)\n", shown.c_str(),
                 static_cast<unsigned long long>(scan.fileSize));
     if (!scan.first) {
         std::printf("FAIL: no MPEG audio frame found\n");
@@ -185,8 +201,9 @@ int RunVerify(const std::vector<std::string>& args) {
         std::printf("header: %s, %u frames", x.constantBitRate ? "Info" : "Xing", *x.frames);
         if (x.bytes) std::printf(", %u bytes", *x.bytes);
         if (x.lame)
-            std::printf(", encoder \"%s\", delay %d, padding %d", x.lame->encoder.c_str(),
-                        x.lame->delay, x.lame->padding);
+            std::printf(", encoder \"%s\", delay %d, padding %d",
+                        cli::PrintablePath(x.lame->encoder).c_str(), x.lame->delay,
+                        x.lame->padding);
         std::printf("\n");
         if (int64_t(*x.frames) != audioFrames)
             faults.push_back("header says " + std::to_string(*x.frames) +

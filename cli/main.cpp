@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandRegistry.h"
+#include "PrintPath.h"
 
 namespace cli {
 std::vector<Command>& Commands() {
@@ -15,7 +16,9 @@ std::vector<Command>& Commands() {
 namespace {
 
 void PrintHelp() {
-    std::printf("zorvani-cli: probe, cut, join, play and verify media files from a terminal.\n\nCommands:\n");
+    std::printf(
+        "zorvani-cli: probe, cut, join, play and verify media files from a "
+        "terminal.\n\nCommands:\n");
     auto commands = cli::Commands();
     std::sort(commands.begin(), commands.end(),
               [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
@@ -36,7 +39,8 @@ int main(int argc, char** argv) {
     for (const auto& command : cli::Commands()) {
         if (command.name == args[0]) return command.run({args.begin() + 1, args.end()});
     }
-    std::fprintf(stderr, "zorvani-cli: unknown command '%s'\n\n", args[0].c_str());
+    std::fprintf(stderr, "zorvani-cli: unknown command '%s'\n\n",
+                 cli::PrintablePath(args[0]).c_str());
     PrintHelp();
     return 2;
 }

@@ -7,6 +7,7 @@
 #include "EncoderChoice.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "PathProblems.h"
 #include "PathRules.h"
 
 namespace {
@@ -33,6 +34,7 @@ void AVConvert::StartWorker(void (*worker)(AVConvert*)) {
 
 void AVConvert::ResetProgress(int entries) {
     m_entryReasons.assign(size_t(entries), std::string());
+    m_entrySeconds.assign(size_t(entries), 0.0);
     m_currentIndex = -1;
     m_stopRequested = false;
     m_percent = 0;
@@ -179,8 +181,14 @@ bool AVConvert::OpenInput() {
     const int index = m_currentIndex;
     m_videoStream = m_audioStream = -1;
     m_input = std::make_unique<InputFile>();
-    if (OpenMediaFile(InputPathAt(index), *m_input) != kProbeOk) {
-        FailEntry(index, InputReason(index, m_input->error));
+    const std::string path = InputPathAt(index);
+    if (OpenMediaFile(path, *m_input) != kProbeOk) {
+        // The media layer names a missing or unreadable file by its system
+        // error, but an empty one only as "invalid argument".
+        const InputFileCheck check = path.empty() ? InputFileCheck{} : CheckInputFile(path);
+        FailEntry(index, check.fault == InputFileCheck::Fault::Empty
+                             ? DescribeInputFault(check, path)
+                             : InputReason(index, m_input->error));
         m_input.reset();
         return false;
     }

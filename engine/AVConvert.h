@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +64,10 @@ public:
     // been copied ("frame at 00:01:02.300 does not decode"); empty when it was
     // not. Written by the worker; read once the job has ended.
     std::string m_reencodeReason;
+    // Seconds of each join entry's audio in the joined file, written by the
+    // worker as each entry ends (a stopped entry counts what it gave before
+    // the stop); read once the worker has returned. Sized by the job's start.
+    std::vector<double> m_entrySeconds;
 
     // The file the last join created (also the last cut entry's file); empty
     // when none was created.
@@ -94,15 +97,6 @@ public:
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
 
-    // Called by a worker where it lets go of the process's shared services:
-    // after every join entry and when a stop ends a job. The window installs
-    // one that shuts SDL down; without one nothing happens. Set it while no
-    // worker runs.
-    void SetWorkerEndHook(std::function<void()> hook) { m_workerEndHook = std::move(hook); }
-    void RunWorkerEndHook() const {
-        if (m_workerEndHook) m_workerEndHook();
-    }
-
     // Working state, used by the running worker only.
     int32_t m_videoStream = -1;
     int32_t m_audioStream = -1;
@@ -131,7 +125,6 @@ private:
     void StartWorker(void (*worker)(AVConvert*));
     void ResetProgress(int entries);
 
-    std::function<void()> m_workerEndHook;
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
 };

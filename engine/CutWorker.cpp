@@ -126,10 +126,7 @@ void CutWorker(AVConvert* engine) {
     engine->m_writtenPath.clear();
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
-        if (engine->m_stopRequested) {
-            engine->RunWorkerEndHook();
-            return;
-        }
+        if (engine->m_stopRequested) return;
         engine->m_audioClock = 0.0;
         engine->m_percent = -1;
         CutEntry(*engine, i);

@@ -72,13 +72,15 @@ void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, in
         engine.m_percent = JoinPercent(engine.m_audioClock, engine.m_joinTotalSeconds);
     };
     const PumpEnd end = pump.Run();
-    // A failed output is dealt with once, for every entry, at the end.
-    if (!output.failed()) {
+    // A failed output is dealt with once, for every entry, at the end. A
+    // stopped entry stays pending: what it gave before the stop is kept, but
+    // it is not complete.
+    if (!output.failed() && end != PumpEnd::Stopped) {
         if (end == PumpEnd::Failed)
             engine.FailEntry(index, PumpFailure(engine, index, converter));
-        else if (pump.samplesQueued() == 0 && !engine.m_stopRequested)
+        else if (pump.samplesQueued() == 0)
             engine.FailEntry(index, engine.InputReason(index, "no audio could be decoded"));
-        else if (!engine.m_stopRequested)
+        else
             status = kStatusCompleted;
     }
     engine.m_input.reset();
@@ -117,26 +119,46 @@ void JoinWorker(AVConvert* engine) {
     engine->m_output.reset();
     engine->m_writtenPath.clear();
     engine->m_audioClock = 0.0;
-    bool stopped = false;
     int outputEntry = -1;
+    // The entry a stop came in; whether it had begun to give audio, and
+    // where that audio begins in the output.
+    int stoppedEntry = -1;
+    bool stoppedInside = false;
+    double entryStart = 0.0;
     for (int i = 0; i < count; ++i) {
         engine->m_currentIndex = i;
         if (engine->m_stopRequested) {
-            engine->RunWorkerEndHook();
-            stopped = true;
+            stoppedEntry = i;
             break;
         }
         // Nothing to show until this entry has decoded something; the clock
         // itself runs on across entries.
         engine->m_percent = -1;
+        entryStart = engine->m_output ? engine->m_output->SecondsSent() : 0.0;
         JoinEntry(*engine, i, settings, outputEntry);
-        engine->RunWorkerEndHook();
+        if (engine->m_output)
+            engine->m_entrySeconds[size_t(i)] = engine->m_output->SecondsSent() - entryStart;
+        // A stop inside an entry leaves it pending, the last entry too.
+        if (!engine->InputPathAt(i).empty() && engine->m_fileStatus[size_t(i)] == kStatusPending) {
+            stoppedEntry = i;
+            stoppedInside = true;
+            break;
+        }
         // A failed output holds nothing worth going on for.
         if (engine->m_output && engine->m_output->failed()) break;
     }
 
     // The output is finished whenever its header was written: after the last
     // entry, also when that entry failed, and after a stop.
-    if (engine->m_output) FinishOutput(*engine, count, outputEntry, stopped);
-    if (!stopped) engine->m_currentIndex = engine->m_fileCount;
+    const bool stopped = stoppedEntry >= 0;
+    if (engine->m_output) {
+        FinishOutput(*engine, count, outputEntry, stopped);
+        // Finishing flushes the samples still queued: the stopped entry's
+        // last ones are among them.
+        if (stoppedInside && engine->m_fileStatus[size_t(stoppedEntry)] == kStatusPending)
+            engine->m_entrySeconds[size_t(stoppedEntry)] =
+                std::max(0.0, engine->m_audioClock - entryStart);
+    }
+    // A stopped job stays at the entry it was stopped in.
+    engine->m_currentIndex = stopped ? stoppedEntry : engine->m_fileCount;
 }

@@ -15,6 +15,15 @@ std::mutex& SdlMutex() {
     return mutex;
 }
 
+// The one place SDL is started in this program. SDL would otherwise turn
+// SIGINT and SIGTERM into a quit event that nobody reads, and a window or a
+// terminal command would no longer end on them; each program handles those
+// signals itself. Call with SdlMutex held.
+bool StartSdlAudio() {
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 int DeviceChannels(int channels) {
     switch (channels) {
         case 1:
@@ -51,7 +60,7 @@ bool AudioOutput::Open(int sampleRate, int channels, FillFunction fill, void* us
     wanted.userdata = this;
     {
         std::lock_guard lock(SdlMutex());
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (StartSdlAudio()) {
             m_device = SDL_OpenAudioDevice(
                 nullptr, 0, &wanted, &m_obtained,
                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);

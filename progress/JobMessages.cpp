@@ -34,7 +34,28 @@ QString ReasonLines(const JobOutcome& outcome) {
     return lines;
 }
 
+QString EntryLine(const StoppedEntry& entry) {
+    const QString name = Text(entry.fileName);
+    switch (entry.state) {
+        case StoppedEntry::State::Complete:
+            return name + QStringLiteral(": complete");
+        case StoppedEntry::State::PartlyKept:
+            return name + QStringLiteral(": partly kept (") + LengthText(entry.seconds) +
+                   QLatin1Char(')');
+        case StoppedEntry::State::Failed:
+            return name + QStringLiteral(": failed, not in the kept file");
+        case StoppedEntry::State::NotReached:
+            break;
+    }
+    return name + QStringLiteral(": not reached");
+}
+
 }  // namespace
+
+QString StoppedRowText(double keptSeconds) {
+    if (keptSeconds <= 0.0) return QStringLiteral("Not reached");
+    return QStringLiteral("Partly kept (") + LengthText(keptSeconds) + QLatin1Char(')');
+}
 
 QString OutcomeMessage(const JobOutcome& outcome) {
     const bool cut = outcome.kind == JobKind::Cut;
@@ -49,9 +70,16 @@ QString OutcomeMessage(const JobOutcome& outcome) {
                 return cut ? QStringLiteral("The cut was stopped. Nothing was kept.")
                            : QStringLiteral("The join was stopped. Nothing was kept.");
             }
-            return (cut ? QStringLiteral("The cut was stopped. Kept: ")
-                        : QStringLiteral("The join was stopped. Kept: ")) +
-                   path + QStringLiteral(" (") + LengthText(outcome.seconds) + QLatin1Char(')');
+            {
+                QString message = (cut ? QStringLiteral("The cut was stopped. Kept: ")
+                                       : QStringLiteral("The join was stopped. Kept: ")) +
+                                  path + QStringLiteral(" (") + LengthText(outcome.seconds) +
+                                  QLatin1Char(')');
+                // Each file of the join, as it is in the kept file.
+                for (const StoppedEntry& entry : outcome.entries)
+                    message += QLatin1Char('\n') + EntryLine(entry);
+                return message;
+            }
         case JobOutcome::Result::Failed:
             break;
     }
@@ -61,7 +89,9 @@ QString OutcomeMessage(const JobOutcome& outcome) {
     if (!cut && !path.isEmpty()) {
         message += QStringLiteral("What could be joined was saved as\n") + path + QLatin1Char('\n');
     }
-    return message + QStringLiteral("Please visit our official website for details!");
+    // The reasons name each file or folder and the cause: nothing more to add.
+    message.chop(1);
+    return message;
 }
 
 QString FileProgressText(const JobProgress& progress) {

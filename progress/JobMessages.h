@@ -11,3 +11,7 @@ QString OutcomeMessage(const JobOutcome& outcome);
 // The current-file and total lines of the progress dialog.
 QString FileProgressText(const JobProgress& progress);
 QString TotalProgressText(const JobProgress& progress);
+
+// The status a joiner row shows when a stop left it unfinished: "Partly kept
+// (00:00:01.500)" with the length of it in the kept file, or "Not reached".
+QString StoppedRowText(double keptSeconds);

@@ -103,6 +103,14 @@ void JobMonitor::Finish() {
         }
         m_completed = 0;
     }
+    if (outcome.result == JobOutcome::Result::Stopped) {
+        // Every row the stop left unfinished says how much of it was kept.
+        for (int i = 0; i < m_engine->EntryCount(); ++i) {
+            const int row = RowOf(i);
+            if (row >= 0 && TakesPart(i) && m_engine->m_fileStatus[size_t(i)] == kStatusPending)
+                emit rowStopped(row, KeptSecondsOf(i));
+        }
+    }
     m_engine = nullptr;
     emit finished(outcome);
 }
@@ -126,6 +134,7 @@ JobOutcome JobMonitor::ReadOutcome() const {
     if (m_stopRequested && !allCompleted) {
         outcome.result = JobOutcome::Result::Stopped;
         outcome.reasons.clear();
+        if (m_kind == JobKind::Join) outcome.entries = StoppedEntries();
     } else if (allCompleted && !outcome.path.empty()) {
         outcome.result = JobOutcome::Result::Succeeded;
     } else {
@@ -137,6 +146,40 @@ JobOutcome JobMonitor::ReadOutcome() const {
         }
     }
     return outcome;
+}
+
+double JobMonitor::EntrySeconds(int entry) const {
+    const auto& seconds = m_engine->m_entrySeconds;
+    return entry >= 0 && size_t(entry) < seconds.size() ? std::max(0.0, seconds[size_t(entry)])
+                                                        : 0.0;
+}
+
+double JobMonitor::KeptSecondsOf(int entry) const {
+    // Only the entry the stop came in gave audio without completing.
+    if (entry != m_engine->m_currentIndex || !IsWrittenFile(m_engine->m_writtenPath)) return 0.0;
+    return EntrySeconds(entry);
+}
+
+std::vector<StoppedEntry> JobMonitor::StoppedEntries() const {
+    std::vector<StoppedEntry> entries;
+    const bool written = IsWrittenFile(m_engine->m_writtenPath);
+    for (int i = 0; i < m_engine->EntryCount(); ++i) {
+        if (!TakesPart(i)) continue;
+        StoppedEntry entry;
+        entry.fileName = FileNameOf(m_engine->InputPathAt(i));
+        const uint8_t status = m_engine->m_fileStatus[size_t(i)];
+        if (status == kStatusFailed) {
+            entry.state = StoppedEntry::State::Failed;
+        } else if (status == kStatusCompleted) {
+            entry.state = written ? StoppedEntry::State::Complete : StoppedEntry::State::Failed;
+            entry.seconds = EntrySeconds(i);
+        } else if (const double kept = KeptSecondsOf(i); kept > 0.0) {
+            entry.state = StoppedEntry::State::PartlyKept;
+            entry.seconds = kept;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 int JobMonitor::RowOf(int entry) const {

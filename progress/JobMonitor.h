@@ -10,6 +10,15 @@ class AVConvert;
 
 enum class JobKind { Cut, Join };
 
+// Where one entry of a stopped join stands in the kept file.
+struct StoppedEntry {
+    enum class State { Complete, PartlyKept, NotReached, Failed };
+    std::string fileName;
+    State state = State::NotReached;
+    // Seconds of its audio in the kept file (Complete and PartlyKept).
+    double seconds = 0.0;
+};
+
 // What a job came to, read from the engine once its worker has returned.
 struct JobOutcome {
     enum class Result { Succeeded, Failed, Stopped };
@@ -24,6 +33,8 @@ struct JobOutcome {
     std::vector<std::string> reasons;
     // A cut that copied the source's frames instead of re-encoding them.
     bool lossless = false;
+    // A stopped join: every entry that took part, in order.
+    std::vector<StoppedEntry> entries{};
 };
 
 // What the progress dialog shows on each tick.
@@ -66,6 +77,10 @@ signals:
     // A finished entry's row: Completed (its audio is in the output) or
     // Failure with the reason.
     void rowStatusChanged(int row, JobMonitor::RowStatus status, const QString& reason);
+    // A row a stop left unfinished, once the worker has returned:
+    // `keptSeconds` of its audio are in the kept file; 0 when none is (the
+    // job had not reached its audio).
+    void rowStopped(int row, double keptSeconds);
     void progressChanged(const JobProgress& progress);
     void finished(const JobOutcome& outcome);
 
@@ -76,6 +91,11 @@ private:
     int RowOf(int entry) const;
     bool TakesPart(int entry) const;
     std::string ReasonOf(int entry) const;
+    // Seconds of the entry's audio in the output, as the worker counted them.
+    double EntrySeconds(int entry) const;
+    // Seconds of an unfinished entry in the kept file after a stop.
+    double KeptSecondsOf(int entry) const;
+    std::vector<StoppedEntry> StoppedEntries() const;
 
     QTimer m_timer;
     AVConvert* m_engine = nullptr;

@@ -93,6 +93,79 @@ TEST(CliCut, RefusesBadTimesAndEmptyRangesWithTheReason) {
     }
 }
 
+// Arguments the commands refuse: the message echoes what was given with its
+// control characters escaped, an empty output folder is refused rather than
+// read as the root, and nothing is written anywhere.
+TEST(CliArguments, RefusedWithTheirTextEscaped) {
+    TempDir dir;
+    // A name of its own, so that a file written into the root would be seen.
+    const std::string base = "zorvani-cli-test-" + dir.path().filename().string();
+    const std::string input = dir.file(base + ".wav");
+    ASSERT_TRUE(MakeTone(input, ToneSpec{1.0, 44100, 2, 440.0, {}}));
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"cut", input, "--start", "0", "--end", "1", "--out", ""}, "option '--out' needs a value"},
+        {{"join", input, input, "--out", ""}, "option '--out' needs a value"},
+        {{"cut", input, "--start", "0", "--end", "1", "--\x1B[2J"}, "unknown option '--\\x1B[2J'"},
+        {{"cut", input, "--start",
+          "\x9B"
+          "31m",
+          "--end", "1"},
+         "--start \"\\x9B31m\" is not a time"},
+        {{"probe", "--\x1B]0;title\x07"}, "unknown option '--\\x1B]0;title\\x07'"},
+        {{"play", "--\xC2\x9B"}, "unknown option '--\\xC2\\x9B'"},
+        {{"verify", input, "--length", "\x1B[31m"}, "not '\\x1B[31m'"},
+        {{"\x1B[2J"}, "unknown command '\\x1B[2J'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{Cli()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string output;
+        EXPECT_EQ(RunProgram(argv, &output), 2) << c.message;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(output.find_first_of("\x1B\x9B"), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists("/" + base + ".mp3"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file(base + ".mp3")));
+    }
+}
+
+// An input that cannot be read says why, in plain words, for each command
+// that opens it.
+TEST(CliInputs, UnreadableInputsSayWhy) {
+    TempDir dir;
+    std::ofstream(dir.file("empty.mp3")).flush();
+    const std::string locked = dir.file("locked.wav");
+    ASSERT_TRUE(MakeTone(locked, ToneSpec{0.5, 44100, 2, 440.0, {}}));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // Permissions do not bind root.
+    const bool lockedReads = std::ifstream(locked).good();
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.file("empty.mp3"), dir.file("empty.mp3") + " is empty"},
+        {dir.file("missing.mp3"), dir.file("missing.mp3") + " does not exist"},
+        {dir.path().string(), dir.path().string() + " is a folder, not a file"},
+        {locked, "cannot read " + locked + ": permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.path == locked && lockedReads) continue;
+        const std::vector<std::string> commands[] = {
+            {"probe", c.path},
+            {"cut", c.path, "--start", "0", "--end", "1", "--out", dir.path().string()},
+            {"join", c.path, c.path, "--out", dir.path().string()}};
+        for (const auto& command : commands) {
+            std::vector<std::string> argv{Cli()};
+            argv.insert(argv.end(), command.begin(), command.end());
+            std::string output;
+            EXPECT_EQ(RunProgram(argv, &output), 1) << command[0] << " " << c.path;
+            EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        }
+    }
+}
+
 // Settings the MP3 encoder cannot make are refused with the values it takes.
 TEST(CliJoin, RefusesSettingsTheEncoderCannotMake) {
     TempDir dir;

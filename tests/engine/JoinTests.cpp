@@ -154,7 +154,8 @@ TEST(Join, StopDuringTheSecondEntryKeepsWhatWasJoined) {
     EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
     EXPECT_EQ(engine.m_fileStatus[1], kStatusPending);
     EXPECT_EQ(engine.m_fileStatus[2], kStatusPending);
-    EXPECT_EQ(engine.m_currentIndex, 2);
+    // The job stays at the entry it was stopped in.
+    EXPECT_EQ(engine.m_currentIndex, 1);
     const auto out = DecodeAudioFile(dir.file("one.mp3"));
     ASSERT_TRUE(out.ok);
     EXPECT_GT(out.seconds(), 5.0);

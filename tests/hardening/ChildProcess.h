@@ -25,6 +25,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
 
     // Reads output until a complete line satisfies `want` (true) or the
     // output ends or `limit` passes (false).

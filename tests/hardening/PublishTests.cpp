@@ -363,8 +363,9 @@ TEST_F(Publishing, StopSignalsPublishWhatWasDone) {
                 if (ProgressPercent(line) >= 0) lastPercent = ProgressPercent(line);
             EXPECT_GE(lastPercent, 10);
             EXPECT_LT(lastPercent, 100) << child.output();
-            EXPECT_TRUE(
-                Contains(child.output(), job.name == "long cut" ? "Stopped; kept" : ": Stopped\n"))
+            EXPECT_TRUE(Contains(child.output(), job.name == "long cut"
+                                                     ? "Stopped; kept"
+                                                     : ": Stopped, partly kept ("))
                 << child.output();
 
             const std::string written = LastLine(child.output());

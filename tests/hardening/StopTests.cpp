@@ -6,18 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AVConvert.h"
 #include "AudioAnalysis.h"
+#include "ChildProcess.h"
 #include "Fixtures.h"
 #include "JobRunner.h"
 #include "TestSupport.h"
+#include "TimeCode.h"
 
 namespace hardening {
 namespace {
+
+namespace fs = std::filesystem;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -183,9 +193,13 @@ TEST_P(StopDuringJoin, KeepsWhatWasJoinedInAFinishedFile) {
     EXPECT_LE(files.size(), 1u);
     ExpectHonestOutputs(m_out.path().string());
     if (!files.empty()) {
-        // Every completed entry is in the file whole.
+        // Every completed entry is in the file whole, and the lengths told
+        // for the entries add up to the file's.
         const auto decoded = testsupport::DecodeAudioFile(m_out.path().string() + "/" + files[0]);
         EXPECT_GE(decoded.seconds(), 2.0 * completed - 0.001);
+        double told = 0.0;
+        for (const double seconds : engine.m_entrySeconds) told += seconds;
+        EXPECT_NEAR(told, decoded.seconds(), 0.05);
     }
 }
 
@@ -194,6 +208,93 @@ INSTANTIATE_TEST_SUITE_P(Points, StopDuringJoin,
                                            StopPoint{1, 40}, StopPoint{1, 66}, StopPoint{2, 70},
                                            StopPoint{2, 99}),
                          [](const auto& info) { return "Point" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// The command line tool, stopped by a signal.
+
+// Whether process `pid` has a handler of its own for `signal` (SigCgt).
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (signal - 1)) & 1u;
+    }
+    return false;
+}
+
+// A stop in the last file of a join: that file is partly in the kept file,
+// the command says so with the length kept, and no progress line claims 100%.
+TEST(CliStop, JoinStoppedInItsLastFileTellsEachFileTruly) {
+    testsupport::TempDir dir;
+    const std::string first = dir.file("a.wav");
+    const std::string last = dir.file("b.wav");
+    ASSERT_TRUE(testsupport::MakeTone(first, Tone(1.0)));
+    ASSERT_TRUE(testsupport::MakeTone(last, Tone(120.0)));
+    const std::string out = dir.file("out");
+    fs::create_directory(out);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(out);
+        fs::create_directory(out);
+        ChildProcess child({CliProgram(), "join", "--out", out, first, last});
+        // a.wav is under 1% of the join: from 2% on, the last file is under way.
+        ASSERT_TRUE(child.WaitForLine([](const std::string& l) { return ProgressPercent(l) >= 2; },
+                                      std::chrono::minutes(2)))
+            << child.output();
+        child.Signal(signal);
+        EXPECT_EQ(child.Finish(), 1) << child.output();
+        const std::string& output = child.output();
+
+        int lastPercent = -1;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (ProgressPercent(line) >= 0) lastPercent = ProgressPercent(line);
+        EXPECT_LT(lastPercent, 100) << output;
+        EXPECT_NE(output.find(first + ": Completed\n"), std::string::npos) << output;
+        const std::string partly = last + ": Stopped, partly kept (";
+        const size_t at = output.find(partly);
+        ASSERT_NE(at, std::string::npos) << output;
+        const std::optional<int32_t> keptMs =
+            ParseTimeCodeStrict(output.substr(at + partly.size(), 12));
+        ASSERT_TRUE(keptMs.has_value()) << output;
+        EXPECT_NE(output.find("Stopped; kept what was joined so far ("), std::string::npos);
+
+        const std::string kept = out + "/a.mp3";
+        EXPECT_EQ(LastLine(output), kept);
+        std::string report;
+        EXPECT_TRUE(VerifyMp3(kept, report)) << report;
+        const auto decoded = testsupport::DecodeAudioFile(kept);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_NEAR(decoded.seconds(), 1.0 + *keptMs / 1000.0, 0.05);
+    }
+}
+
+// The handlers are in place before any input is opened: a signal while a
+// join still probes its files stops the command with its own message, and
+// nothing is written.
+TEST(CliStop, SignalWhileProbingStopsBeforeAnythingIsWritten) {
+    testsupport::TempDir dir;
+    const std::string tone = dir.file("tone.wav");
+    ASSERT_TRUE(testsupport::MakeTone(tone, Tone(0.5)));
+    const std::string out = dir.file("out");
+    fs::create_directory(out);
+    // Probing this many files takes far longer than the signal takes to come.
+    std::vector<std::string> args{CliProgram(), "join", "--out", out};
+    args.insert(args.end(), 2000, tone);
+    ChildProcess child(args);
+    ASSERT_TRUE(child.started());
+    const pid_t pid = child.pid();
+    const auto until = Clock::now() + std::chrono::minutes(1);
+    while (!CatchesSignal(pid, SIGTERM) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.Finish(), 1) << child.output();
+    EXPECT_EQ(LastLine(child.output()), "Stopped before any audio was joined; no file written");
+    EXPECT_TRUE(FilesIn(out).empty());
+    EXPECT_TRUE(fs::is_empty(out)) << "a hidden file was left";
+}
 
 }  // namespace
 }  // namespace hardening

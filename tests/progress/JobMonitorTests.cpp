@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,8 +32,11 @@ struct Reports {
                          [this](const JobProgress& p) { progress = p; });
         QObject::connect(&monitor, &JobMonitor::finished,
                          [this](const JobOutcome& o) { outcome = o; });
+        QObject::connect(&monitor, &JobMonitor::rowStopped,
+                         [this](int row, double kept) { stoppedRows[row] = kept; });
     }
     std::map<int, RowStatus> rows;
+    std::map<int, double> stoppedRows;
     std::map<int, std::string> reasons;
     JobProgress progress;
     std::optional<JobOutcome> outcome;
@@ -271,6 +275,57 @@ TEST(JobMonitorRun, StopKeepsAPlayableFileOfTheToldLength) {
     EXPECT_NE(OutcomeMessage(*reports.outcome).indexOf(QString::fromStdString(output)), -1);
 }
 
+// A join stopped in its last row: the first row is complete, the last one is
+// partly in the kept file, and the rows, the outcome and the message say so
+// with the lengths the file really holds; no progress claims 100%.
+TEST(JobMonitorRun, JoinStoppedInItsLastRowTellsEachRowTruly) {
+    TempDir dir;
+    JoinJob job;
+    job.outputFolder = dir.file("out");
+    ASSERT_TRUE(std::filesystem::create_directory(job.outputFolder));
+    const double lengths[] = {1.0, 60.0};
+    const char* names[] = {"a.wav", "b.wav"};
+    for (int i = 0; i < 2; ++i) {
+        testsupport::ToneSpec spec;
+        spec.seconds = lengths[i];
+        ASSERT_TRUE(testsupport::MakeTone(dir.file(names[i]), spec));
+        job.rows.push_back({dir.file(names[i]), 0.0, lengths[i]});
+    }
+    AVConvert engine;
+    ASSERT_TRUE(engine.Start(job));
+
+    JobMonitor monitor;
+    Reports reports(monitor);
+    int highest = -1;
+    QObject::connect(&monitor, &JobMonitor::progressChanged, [&](const JobProgress& p) {
+        highest = std::max(highest, p.percent);
+        // Some of the last row has been joined (a.wav is under 2% of the join).
+        if (p.fileName == "b.wav" && p.percent >= 4 && !p.stopping) monitor.RequestStop();
+    });
+    monitor.Start(&engine, JobKind::Join, {0, 1}, 20);
+    ASSERT_TRUE(WaitForOutcome(reports));
+
+    const JobOutcome& outcome = *reports.outcome;
+    ASSERT_EQ(outcome.result, Result::Stopped);
+    EXPECT_LT(highest, 100);
+    EXPECT_EQ(reports.rows, (std::map<int, RowStatus>{{0, RowStatus::Completed}}));
+    ASSERT_EQ(reports.stoppedRows.size(), 1u);
+    const double kept = reports.stoppedRows.at(1);
+    EXPECT_GT(kept, 0.0);
+    EXPECT_LT(kept, 60.0);
+    ASSERT_EQ(outcome.entries.size(), 2u);
+    EXPECT_EQ(outcome.entries[0].state, StoppedEntry::State::Complete);
+    EXPECT_NEAR(outcome.entries[0].seconds, 1.0, 0.05);
+    EXPECT_EQ(outcome.entries[1].state, StoppedEntry::State::PartlyKept);
+    EXPECT_DOUBLE_EQ(outcome.entries[1].seconds, kept);
+    const auto audio = testsupport::DecodeAudioFile(outcome.path);
+    ASSERT_TRUE(audio.ok) << audio.error;
+    EXPECT_NEAR(audio.seconds(), outcome.seconds, 0.05);
+    EXPECT_NEAR(audio.seconds(), 1.0 + kept, 0.05);
+    const QString message = OutcomeMessage(outcome);
+    EXPECT_TRUE(message.contains("a.wav: complete\nb.wav: partly kept (")) << message.toStdString();
+}
+
 // The counts never lag: the last progress of a join with one broken file of
 // three says two completed, and each row tells its own result.
 TEST(JobMonitorRun, JoinCountsAndRowsAtTheEnd) {
@@ -323,12 +378,30 @@ TEST(JobMessages, OutcomeTexts) {
         {{JobKind::Join, Result::Succeeded, "/music/out/a.mp3", 5.0, {}},
          "Congratulations! The joined file has been saved as\n/music/out/a.mp3"},
         {{JobKind::Cut, Result::Failed, "", 0.0, oneReason},
-         "The cut failed.\nsong.wav: no audio stream\n"
-         "Please visit our official website for details!"},
+         "The cut failed.\nsong.wav: no audio stream"},
         {{JobKind::Join, Result::Failed, "/music/out/a.mp3", 2.0, oneReason},
          "The join failed.\nsong.wav: no audio stream\n"
-         "What could be joined was saved as\n/music/out/a.mp3\n"
-         "Please visit our official website for details!"},
+         "What could be joined was saved as\n/music/out/a.mp3"},
+        // The reasons of a folder or file the job could not use say it all.
+        {{JobKind::Cut,
+          Result::Failed,
+          "",
+          0.0,
+          {"cannot write into /music/out: permission denied"}},
+         "The cut failed.\ncannot write into /music/out: permission denied"},
+        {{JobKind::Join,
+          Result::Stopped,
+          "/music/out/a.mp3",
+          3.5,
+          {},
+          false,
+          {{"a.wav", StoppedEntry::State::Complete, 2.0},
+           {"b.wav", StoppedEntry::State::PartlyKept, 1.5},
+           {"c.wav", StoppedEntry::State::Failed, 0.0},
+           {"d.wav", StoppedEntry::State::NotReached, 0.0}}},
+         "The join was stopped. Kept: /music/out/a.mp3 (00:00:03.500)\na.wav: complete\n"
+         "b.wav: partly kept (00:00:01.500)\nc.wav: failed, not in the kept file\n"
+         "d.wav: not reached"},
         {{JobKind::Cut, Result::Stopped, "/music/out/song.mp3", 12.3456, {}},
          "The cut was stopped. Kept: /music/out/song.mp3 (00:00:12.345)"},
         {{JobKind::Join, Result::Stopped, "", 0.0, {}}, "The join was stopped. Nothing was kept."},
@@ -343,7 +416,7 @@ TEST(JobMessages, OutcomeTexts) {
     for (int i = 0; i < 14; ++i)
         many.reasons.push_back(std::string("f").append(std::to_string(i)).append(".wav: bad"));
     const QString text = OutcomeMessage(many);
-    EXPECT_TRUE(text.contains("f9.wav: bad\n... and 4 more\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("f9.wav: bad\n... and 4 more")) << text.toStdString();
     EXPECT_FALSE(text.contains("f10.wav"));
 }
 

@@ -191,7 +191,7 @@ TEST_F(DialogRun, FailedCutNamesTheFileAndOpensTheHowToPage) {
     ASSERT_EQ(boxes.calls().size(), 1u);
     const std::string text = boxes.calls()[0].text.toStdString();
     EXPECT_EQ(text.rfind("The cut failed.\n" + input + ": ", 0), 0u) << text;
-    EXPECT_NE(text.find("Please visit our official website for details!"), std::string::npos);
+    EXPECT_EQ(text.find("website"), std::string::npos) << text;
     EXPECT_EQ(OpenedTargets(shell), std::vector<std::string>{HowToPageUrl().toStdString()});
 }
 

@@ -104,9 +104,10 @@ TEST_F(OutputFolderTest, ConvertAndMergeRefuseBadFoldersBeforeStarting) {
         m_messages->clear();
         Combo()->setEditText(QString::fromStdString(m_dir.file("missing")));
         command();
-        EXPECT_EQ(MessageTexts(),
-                  QStringList{"The folder that you selected does not exist. Please specify a "
-                              "different folder!"});
+        EXPECT_EQ(
+            MessageTexts(),
+            QStringList{QString::fromStdString("The output folder " + m_dir.file("missing") +
+                                               " does not exist. Please choose another folder.")});
         // The bare separator: nothing happens at all, not even a message.
         m_messages->clear();
         Combo()->setEditText("/");

@@ -406,10 +406,9 @@ TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
     // The failed row carries its reason; the message names the file too.
     const std::string reason = List().topLevelItem(1)->toolTip(4).toStdString();
     EXPECT_EQ(reason.rfind(paths[1] + ": ", 0), 0u) << reason;
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{
-                  "The join failed.\n" + reason + "\nWhat could be joined was saved as\n" +
-                  m_outFolder + "/row0.mp3\n" + "Please visit our official website for details!"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The join failed.\n" + reason +
+                                                   "\nWhat could be joined was saved as\n" +
+                                                   m_outFolder + "/row0.mp3"});
     EXPECT_EQ(Opened(), std::vector<std::string>{HowToPageUrl().toStdString()});
 }
 
