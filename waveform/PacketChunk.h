@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "FFmpegPtr.h"
+
+// A run of the audio stream's packets, in file order, for one decoder. The
+// first `preroll` packets end the chunk before: decoding them only brings the
+// decoder into the state a decode from the start of the file would have
+// (overlap, bit reservoir); their audio belongs to that chunk. Every packet's
+// dts is its number in the stream, so a decoded frame tells which packet it
+// came from.
+struct PacketChunk {
+    int index = 0;
+    std::vector<PacketPtr> packets;
+    int preroll = 0;
+    bool last = false;  // ends the stream: the decoder is drained
+    int64_t firstOwnPacket() const {
+        return static_cast<size_t>(preroll) < packets.size() ? packets[preroll]->dts : INT64_MAX;
+    }
+};
