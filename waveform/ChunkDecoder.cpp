@@ -17,8 +17,9 @@ bool ChunkDecoder::Open(const AVStream* stream) {
 
 bool ChunkDecoder::Decode(const PacketChunk& chunk, std::vector<float>& mono) {
     mono.clear();
-    // Each chunk starts from a clean decoder; its preroll rebuilds the state.
-    if (m_used) avcodec_flush_buffers(m_decoder.get());
+    // A chunk that does not go on from the one before starts from a clean
+    // decoder; its preroll rebuilds the state.
+    if (m_used && !chunk.continues) avcodec_flush_buffers(m_decoder.get());
     m_used = true;
     const int64_t firstOwn = chunk.firstOwnPacket();
     for (const PacketPtr& packet : chunk.packets)

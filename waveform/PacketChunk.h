@@ -15,8 +15,14 @@ struct PacketChunk {
     int index = 0;
     std::vector<PacketPtr> packets;
     int preroll = 0;
+    // The decoder goes on from the chunk before as it left it (one decoder
+    // for the whole stream): no preroll, and every frame it gives counts, also
+    // one it held back from the chunk before.
+    bool continues = false;
     bool last = false;  // ends the stream: the decoder is drained
+    // Frames from packets before this number are the preroll's.
     int64_t firstOwnPacket() const {
+        if (continues) return INT64_MIN;
         return static_cast<size_t>(preroll) < packets.size() ? packets[preroll]->dts : INT64_MAX;
     }
 };

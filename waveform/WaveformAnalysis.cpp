@@ -79,7 +79,10 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
     // with the next chunk's packets: such a stream is decoded in one piece.
     const bool holdsFrames = (input.audioDecoder->codec->capabilities & AV_CODEC_CAP_DELAY) != 0;
     const int workers = holdsFrames ? 1 : WorkersFor(options);
-    const int64_t chunkFrames = workers > 1 ? std::max<int64_t>(options.chunkFrames, 1) : INT64_MAX;
+    // One thread keeps one decoder going through the whole stream; chunks
+    // then only bound the memory a decoded stretch takes.
+    const bool oneDecoder = workers == 1;
+    const int64_t chunkFrames = std::max<int64_t>(options.chunkFrames, 1);
     input.audioDecoder.reset();  // each worker opens its own
 
     // The demuxer skips every other stream's packets instead of handing them over.
@@ -113,7 +116,8 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
         chunk.packets.push_back(std::move(own));
         const size_t ownPackets = chunk.packets.size() - static_cast<size_t>(chunk.preroll);
         if (chunkFramesSoFar >= chunkFrames && ownPackets >= 2 * kPrerollPackets) {
-            PacketChunk next = NextChunk(chunk);
+            PacketChunk next = oneDecoder ? PacketChunk{} : NextChunk(chunk);
+            next.continues = oneDecoder;
             submitted = pipeline.Submit(std::move(chunk));
             if (!submitted) break;
             chunk = std::move(next);

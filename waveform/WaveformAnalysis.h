@@ -9,11 +9,13 @@
 #include "Waveform.h"
 
 struct WaveformOptions {
-    // Decoding threads; 0: one per core, at most four.
+    // Decoding threads; 0: one per core, at most four. With one, a single
+    // decoder reads the stream from start to end.
     int workers = 0;
-    // Audio per chunk a thread decodes, in frames (about; a chunk ends on a
-    // packet). About twelve seconds: long enough that the preroll costs
-    // little, short enough that the threads share even a short file.
+    // Audio per chunk a thread decodes (and holds decoded at a time), in
+    // frames (about; a chunk ends on a packet). About twelve seconds: long
+    // enough that the preroll costs little, short enough that the threads
+    // share even a short file.
     int64_t chunkFrames = int64_t{1} << 19;
 };
 
