@@ -52,8 +52,9 @@ PreviewController::~PreviewController() {
         std::lock_guard lock(Bridge().mutex);
         if (Bridge().target == this) Bridge().target = nullptr;
     }
-    // Releases the audio device whichever way the window ended.
-    if (m_playerOpen) Plavo_Close();
+    // Releases the audio device whichever way the window ended; m_player's
+    // destructor then runs this before the thread ends.
+    if (m_playerOpen) m_player.Post([] { Plavo_Close(); });
 }
 
 void PreviewController::Load(const QString& path, int32_t durationMs) {
@@ -70,21 +71,48 @@ void PreviewController::Unload() {
     Load(QString(), 0);
 }
 
-bool PreviewController::OpenPlayer() {
-    if (m_playerOpen) return true;
+void PreviewController::CallPlayer(std::function<void()> call) {
+    ++m_pendingCalls;
+    m_player.Post([this, call = std::move(call)] {
+        call();
+        QMetaObject::invokeMethod(
+            this, [this] { --m_pendingCalls; }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewController::OpenPlayer() {
+    if (m_playerOpen) return;
+    m_playerOpen = true;
+    const int serial = ++m_openSerial;
     const std::wstring widePath = m_file.toStdWString();
-    if (Plavo_SetFileName(widePath.c_str()) != 0 || Plavo_Open() != 0) {
+    // The length the probe measured: the player need not read a long file
+    // through to count it again.
+    const int64_t lengthUs = int64_t{m_durationMs} * 1000;
+    CallPlayer([this, serial, widePath, lengthUs] {
+        const bool opened = Plavo_SetFileName(widePath.c_str()) == 0 &&
+                            Plavo_SetFileLength(lengthUs) == 0 && Plavo_Open() == 0;
+        int32_t hasDevice = 1;
+        if (opened) Plavo_HasAudioDevice(&hasDevice);
+        QMetaObject::invokeMethod(
+            this, [this, serial, opened, hasDevice] { OnPlayerOpened(serial, opened, hasDevice); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PreviewController::OnPlayerOpened(int serial, bool opened, bool hasDevice) {
+    // An answer for a player closed or opened again meanwhile changes nothing.
+    if (serial != m_openSerial || !m_playerOpen) return;
+    if (!opened) {
+        m_playerOpen = false;
+        Stop();
         emit notice(
             QStringLiteral("The preview cannot play %1.").arg(QFileInfo(m_file).fileName()));
-        return false;
+        return;
     }
-    m_playerOpen = true;
-    int32_t hasDevice = 1;
-    if (!m_toldNoDevice && Plavo_HasAudioDevice(&hasDevice) == 0 && hasDevice == 0) {
+    if (!hasDevice && !m_toldNoDevice) {
         m_toldNoDevice = true;
         emit notice(QStringLiteral("No audio device could be opened: the preview plays silently."));
     }
-    return true;
 }
 
 void PreviewController::StartPolling() {
@@ -94,14 +122,14 @@ void PreviewController::StartPolling() {
 void PreviewController::PlayPause() {
     if (!hasFile()) return;
     if (m_state == PlayState::Playing) {
-        Plavo_Pause();
+        CallPlayer([] { Plavo_Pause(); });
         SetState(PlayState::Paused);
         return;
     }
-    if (!OpenPlayer()) return;
+    OpenPlayer();
     // Play always plays on to the end of the file.
     m_clipPlaying = false;
-    Plavo_Start();
+    CallPlayer([] { Plavo_Start(); });
     StartPolling();
     SetState(PlayState::Playing);
 }
@@ -110,8 +138,7 @@ void PreviewController::Stop() {
     m_clipPlaying = false;
     m_poll.stop();
     if (m_playerOpen) {
-        Plavo_Stop();
-        Plavo_Close();
+        CallPlayer([] { Plavo_Close(); });
         m_playerOpen = false;
     }
     SetPosition(0);
@@ -119,10 +146,17 @@ void PreviewController::Stop() {
 }
 
 void PreviewController::PlayClip() {
-    if (!hasFile() || !OpenPlayer()) return;
-    Plavo_Pause();
-    Plavo_SetCurrentPosition(MsToPlayerSeconds(m_startMs));
-    Plavo_Start();
+    if (!hasFile()) return;
+    OpenPlayer();
+    // Both points by the rule a cut maps them with, so the clip heard is the
+    // clip written.
+    const double start = MsToEngineSeconds(m_startMs);
+    const double stop = MsToEngineSeconds(m_endMs);
+    CallPlayer([start, stop] {
+        Plavo_Pause();
+        Plavo_SetCurrentPosition(start);
+        Plavo_StartUntil(stop);
+    });
     m_clipPlaying = true;
     SetPosition(m_startMs);
     StartPolling();
@@ -132,10 +166,13 @@ void PreviewController::PlayClip() {
 void PreviewController::SeekTo(int32_t ms) {
     if (!m_playerOpen) return;
     m_clipPlaying = false;
-    Plavo_Pause();
-    Plavo_SetCurrentPosition(MsToPlayerSeconds(ms));
+    const double seconds = MsToPlayerSeconds(ms);
+    CallPlayer([seconds] {
+        Plavo_Pause();
+        Plavo_SetCurrentPosition(seconds);
+        Plavo_Start();
+    });
     SetPosition(ms);
-    Plavo_Start();
     StartPolling();
     SetState(PlayState::Playing);
 }
@@ -194,16 +231,18 @@ QString PreviewController::RangeProblem() const {
 }
 
 void PreviewController::Poll() {
-    if (!m_playerOpen) return;
+    // While calls are on their way the player's position is the one before
+    // them: the position asked for stays shown until they have run.
+    if (!m_playerOpen || m_pendingCalls > 0) return;
     double seconds = 0.0;
     if (Plavo_GetCurrentPosition(&seconds) != 0) return;
     SetPosition(PlayerSecondsToMs(seconds));
-    if (m_clipPlaying && m_positionMs >= m_endMs) Stop();
 }
 
 void PreviewController::OnPlayerFinished() {
-    // A notice from a file that has been stopped meanwhile changes nothing.
-    if (m_state != PlayState::Stopped) Stop();
+    // A notice from a file that has been stopped meanwhile changes nothing,
+    // nor one from before a command still on its way (a new clip, a seek).
+    if (m_state != PlayState::Stopped && m_pendingCalls == 0) Stop();
 }
 
 void PreviewController::SetState(PlayState state) {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
+
+#include "PlayerThread.h"
 
 // The cutter's preview: the one owner of the player library, the play state,
 // the position poll, the loaded file with its duration, and the two points
@@ -11,8 +14,11 @@
 //
 // The points belong to the loaded file: loading another file resets them to
 // the whole file, and nothing else does (stop, play, play clip, seeks and
-// pauses keep them). Everything runs on the user-interface thread; the
-// player's end notice is posted here from its own thread.
+// pauses keep them). The controller lives on the user-interface thread and
+// never waits there for the player: every call that opens, seeks, starts or
+// closes it runs in order on a player thread of its own, and what comes back
+// (an open that failed, the end of playback) is posted here. The state is the
+// one asked for at once, so the window follows a command without delay.
 class PreviewController : public QObject {
     Q_OBJECT
 
@@ -35,7 +41,8 @@ public:
     // Play starts (or resumes) playback, Pause holds it.
     void PlayPause();
     void Stop();
-    // Plays from the start point and stops when the end point is reached.
+    // Plays from the start point; the player itself ends at the end point's
+    // sample, the last one a cut of the range writes.
     void PlayClip();
     // Moves playback to `ms`; a seek always plays, also from the paused state.
     void SeekTo(int32_t ms);
@@ -66,6 +73,8 @@ public:
     int32_t startMs() const { return m_startMs; }
     int32_t endMs() const { return m_endMs; }
     bool clipPlaying() const { return m_clipPlaying; }
+    // Calls posted to the player thread that have not yet come back.
+    bool playerBusy() const { return m_pendingCalls > 0; }
 
 signals:
     void stateChanged(PreviewController::PlayState state);
@@ -76,10 +85,19 @@ signals:
     // play, no audio device).
     void notice(const QString& text);
 
+protected:
+    // The thread the player's calls run on (tests hold it busy, as a slow
+    // open would).
+    PlayerThread& playerThread() { return m_player; }
+
 private:
     // The player reached the end of the file (posted from the player's thread).
     Q_INVOKABLE void OnPlayerFinished();
-    bool OpenPlayer();
+    // Runs `call` on the player thread, after every call posted before it.
+    void CallPlayer(std::function<void()> call);
+    // Asks for the player to open the loaded file, unless it is open or opening.
+    void OpenPlayer();
+    void OnPlayerOpened(int serial, bool opened, bool hasDevice);
     void StartPolling();
     void SetState(PlayState state);
     void SetPosition(int32_t ms);
@@ -87,7 +105,10 @@ private:
 
     QTimer m_poll;
     QString m_file;
+    // Open, or asked to open; false once closed or when opening failed.
     bool m_playerOpen = false;
+    int m_openSerial = 0;    // which request to open an answer belongs to
+    int m_pendingCalls = 0;  // posted to the player thread, not yet back
     // Playing without an audio device is told once.
     bool m_toldNoDevice = false;
     PlayState m_state = PlayState::Stopped;
@@ -96,4 +117,7 @@ private:
     int32_t m_positionMs = 0;
     int32_t m_startMs = 0;
     int32_t m_endMs = 0;
+    // Last: its destructor runs what is posted and ends the thread while the
+    // rest of the controller still exists.
+    PlayerThread m_player;
 };

@@ -21,6 +21,10 @@ if (($# < 1)); then
     echo "usage: $0 BUILD_DIR [RUNS]" >&2
     exit 2
 fi
+# BENCH_ONLY=waveform times the waveform analysis alone (bench/waveform.sh).
+if [[ "${BENCH_ONLY:-}" == waveform ]]; then
+    exec "$(dirname "$0")/waveform.sh" "$@"
+fi
 BUILD_DIR="$(cd "$1" && pwd)"
 RUNS="${2:-5}"
 # Length of the inputs in seconds (the 60-minute input is six times this);

@@ -9,7 +9,7 @@
 
 namespace plavo {
 
-bool AudioDecoder::Open(const std::string& utf8Path) {
+bool AudioDecoder::Open(const std::string& utf8Path, int64_t knownLengthUs) {
     m_error.clear();
     if (OpenContainer(utf8Path, m_format, m_error) != OpenStep::Ok) return false;
     // The same stream the engine converts, so the preview plays what a cut writes.
@@ -42,9 +42,13 @@ bool AudioDecoder::Open(const std::string& utf8Path) {
             m_info.hasVideo = true;
     }
     // The probe's length and origin, so that the preview's positions are the
-    // times a cut takes.
-    const int64_t length = AudioLengthSamples(utf8Path, m_format.get(), m_streamIndex);
-    if (length >= 0) {
+    // times a cut takes. A length the caller probed already is not counted
+    // again: for a long MP3 that reads the whole file.
+    const int64_t length =
+        knownLengthUs > 0 ? -1 : AudioLengthSamples(utf8Path, m_format.get(), m_streamIndex);
+    if (knownLengthUs > 0) {
+        m_info.durationSeconds = static_cast<double>(knownLengthUs) / 1e6;
+    } else if (length >= 0) {
         m_info.durationSeconds = double(length) / m_codec->sample_rate;
     } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
         m_info.durationSeconds = m_format->duration / static_cast<double>(AV_TIME_BASE);

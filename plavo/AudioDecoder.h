@@ -30,8 +30,9 @@ public:
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
     // False, with the reason in Error(), when the file cannot be opened or
-    // holds no decodable audio.
-    bool Open(const std::string& utf8Path);
+    // holds no decodable audio. `knownLengthUs` > 0 is the audio's length as
+    // a probe measured it; else it is measured here, which reads the file.
+    bool Open(const std::string& utf8Path, int64_t knownLengthUs = 0);
     const std::string& Error() const { return m_error; }
     const SourceInfo& Info() const { return m_info; }
 

@@ -31,7 +31,8 @@ struct Library {
     std::shared_ptr<PlayerSession> session;
     std::string fileName;
     bool fileNameValid = false;
-    std::string lastError;  // why the last Plavo_Open failed
+    int64_t fileLengthUs = 0;  // the caller's probe of the named file; 0: unknown
+    std::string lastError;     // why the last Plavo_Open failed
     int32_t volume = kFullVolume;
     std::wstring tag;
 
@@ -101,7 +102,15 @@ int32_t Plavo_SetFileName(const wchar_t* path) {
     std::lock_guard lock(lib.mutex);
     lib.fileName = valid ? utf8 : std::string();
     lib.fileNameValid = valid;
+    lib.fileLengthUs = 0;
     return valid ? 0 : -1;
+}
+
+int32_t Plavo_SetFileLength(int64_t microseconds) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.fileLengthUs = std::max<int64_t>(microseconds, 0);
+    return 0;
 }
 
 int32_t Plavo_Open(void) {
@@ -109,6 +118,7 @@ int32_t Plavo_Open(void) {
     Library& lib = Lib();
     std::string path;
     int32_t volume;
+    int64_t lengthUs;
     {
         std::lock_guard lock(lib.mutex);
         if (!lib.fileNameValid) {
@@ -117,9 +127,11 @@ int32_t Plavo_Open(void) {
         }
         path = lib.fileName;
         volume = lib.volume;
+        lengthUs = lib.fileLengthUs;
     }
     std::string error;
-    std::shared_ptr<PlayerSession> opened = PlayerSession::Open(path, volume, &NotifyEnd, error);
+    std::shared_ptr<PlayerSession> opened =
+        PlayerSession::Open(path, lengthUs, volume, &NotifyEnd, error);
     std::shared_ptr<PlayerSession> displaced;
     {
         std::lock_guard lock(lib.mutex);
@@ -148,6 +160,13 @@ int32_t Plavo_HasAudioDevice(int32_t* present) {
 
 int32_t Plavo_Start(void) {
     return WithSession(&PlayerSession::Start);
+}
+
+int32_t Plavo_StartUntil(double stopSeconds) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    session->StartUntil(stopSeconds);
+    return 0;
 }
 
 int32_t Plavo_Pause(void) {

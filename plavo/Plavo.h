@@ -34,8 +34,14 @@ typedef void (*PlavoNotifyCallback)(int32_t value);
 PLAVO_API int32_t Plavo_Initialize(PlavoEndCallback onEnd, PlavoNotifyCallback onNotify,
                                    const wchar_t* tag);
 
-// Names the file for the next Plavo_Open (converted to UTF-8 inside).
+// Names the file for the next Plavo_Open (converted to UTF-8 inside) and
+// forgets any length given with Plavo_SetFileLength.
 PLAVO_API int32_t Plavo_SetFileName(const wchar_t* path);
+
+// The length of the named file's audio in microseconds, as a probe of it
+// measured. Plavo_Open then takes it instead of counting the file itself,
+// which for a long MP3 means reading all of it. 0 or less: Plavo_Open counts.
+PLAVO_API int32_t Plavo_SetFileLength(int64_t microseconds);
 
 // Closes any open file, then opens the named one paused at its start. Returns
 // -1 when the file cannot be opened or holds no decodable audio; 0 on success
@@ -52,8 +58,16 @@ PLAVO_API int32_t Plavo_GetLastError(char* text, int32_t size);
 // `channels`: the audio stream's channel count.
 PLAVO_API int32_t Plavo_GetMideaType(int32_t* kind, int32_t* channels);
 
-// Plays from the current position; after the end was reached, from the start.
+// Plays from the current position to the end of the file; after the end was
+// reached, from the start.
 PLAVO_API int32_t Plavo_Start(void);
+// Plays from the current position like Plavo_Start, but ends by itself at
+// `stopSeconds`: the last sample heard is the one before the sample that time
+// falls on, by the rule a cut maps its end point with (round(seconds x rate),
+// halves up), so the preview of a range is exactly what a cut of it writes.
+// The end is then reported as the end of the file is. Plavo_Start and
+// Plavo_Stop drop the stop position.
+PLAVO_API int32_t Plavo_StartUntil(double stopSeconds);
 // Holds playback at the current position.
 PLAVO_API int32_t Plavo_Pause(void);
 // Stops playback and rewinds to the start; the file stays open.

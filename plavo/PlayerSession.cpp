@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "RangeRules.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
 namespace plavo {
 
 namespace {
@@ -23,10 +29,11 @@ PlayerSession::~PlayerSession() {
     m_output.Close();
 }
 
-std::shared_ptr<PlayerSession> PlayerSession::Open(const std::string& utf8Path, int32_t volume,
+std::shared_ptr<PlayerSession> PlayerSession::Open(const std::string& utf8Path,
+                                                   int64_t knownLengthUs, int32_t volume,
                                                    EndFunction onEnd, std::string& error) {
     std::shared_ptr<PlayerSession> session(new PlayerSession(volume, onEnd));
-    if (!session->m_decoder.Open(utf8Path)) {
+    if (!session->m_decoder.Open(utf8Path, knownLengthUs)) {
         error = session->m_decoder.Error();
         return nullptr;
     }
@@ -85,11 +92,35 @@ void PlayerSession::SeekFramesLocked(int64_t frame) {
     m_wake.notify_all();
 }
 
-void PlayerSession::Start() {
-    std::lock_guard lock(m_mutex);
+void PlayerSession::PlayLocked(int64_t stopFrame) {
     if (m_stop) return;
     if (m_ended) SeekFramesLocked(0);
+    m_stopFrame.store(stopFrame, std::memory_order_release);
     m_playing.store(true);
+}
+
+void PlayerSession::Start() {
+    std::lock_guard lock(m_mutex);
+    PlayLocked(kNoStop);
+}
+
+void PlayerSession::StartUntil(double stopSeconds) {
+    const int64_t stop = DeviceFrameAt(stopSeconds);
+    std::lock_guard lock(m_mutex);
+    PlayLocked(stop);
+}
+
+int64_t PlayerSession::DeviceFrameAt(double seconds) const {
+    if (!std::isfinite(seconds)) seconds = 0.0;
+    // The cut's own rule on the file's timeline, so that a previewed range
+    // starts and ends on the samples a cut of it does; then the device's rate
+    // when the device plays at another one.
+    const int sourceRate = m_info.sampleRate > 0 ? m_info.sampleRate : m_rate;
+    const double limit = 1e7;  // far beyond any file; keeps the conversion defined
+    int64_t frame = SecondsToSample(std::clamp(seconds, 0.0, limit), sourceRate);
+    if (m_rate != sourceRate && sourceRate > 0)
+        frame = av_rescale_rnd(frame, m_rate, sourceRate, AV_ROUND_NEAR_INF);
+    return std::max<int64_t>(frame, 0);
 }
 
 void PlayerSession::Pause() {
@@ -100,15 +131,15 @@ void PlayerSession::Pause() {
 void PlayerSession::Stop() {
     std::lock_guard lock(m_mutex);
     m_playing.store(false);
+    m_stopFrame.store(kNoStop, std::memory_order_release);
     SeekFramesLocked(0);
 }
 
 void PlayerSession::SeekSeconds(double seconds) {
-    if (!std::isfinite(seconds)) seconds = 0.0;
+    const int64_t frame = DeviceFrameAt(seconds);
     std::lock_guard lock(m_mutex);
     if (m_stop) return;
-    const double limit = 1e7;  // far beyond any file; keeps the conversion defined
-    SeekFramesLocked(static_cast<int64_t>(std::llround(std::clamp(seconds, 0.0, limit) * m_rate)));
+    SeekFramesLocked(frame);
 }
 
 double PlayerSession::PositionSeconds() {
@@ -141,6 +172,7 @@ void PlayerSession::FillOutput(float* out, int frames) {
         }
     } else {
         const float gain = static_cast<float>(m_volume.load(std::memory_order_relaxed)) / 65535.0f;
+        const int64_t stopFrame = m_stopFrame.load(std::memory_order_acquire);
         while (written < frames) {
             const AudioChunk* chunk = m_ring->Front();
             if (chunk == nullptr) break;
@@ -154,7 +186,15 @@ void PlayerSession::FillOutput(float* out, int frames) {
                 m_endSeenGeneration.store(generation, std::memory_order_release);
                 break;
             }
-            const int count = std::min(chunk->frames - m_readOffset, frames - written);
+            // The stop position ends playback at its sample, as the end of the
+            // file does; the rest of the buffer is silence.
+            const int64_t at = chunk->startFrame + m_readOffset;
+            if (at >= stopFrame) {
+                m_endSeenGeneration.store(generation, std::memory_order_release);
+                break;
+            }
+            const int count = static_cast<int>(std::min<int64_t>(
+                std::min(chunk->frames - m_readOffset, frames - written), stopFrame - at));
             const float* from =
                 chunk->samples.data() + static_cast<size_t>(m_readOffset) * m_channels;
             float* to = out + static_cast<size_t>(written) * m_channels;
@@ -254,7 +294,8 @@ void PlayerSession::Run() {
                 continue;
             }
         }
-        if (m_endQueued && EndHeard(decodeGeneration)) {
+        // The callback marks the end it met: the file's or the stop position's.
+        if (EndHeard(decodeGeneration)) {
             m_ended = true;
             m_playing.store(false);
             m_inEndCallback = true;

@@ -24,14 +24,18 @@ public:
     using EndFunction = void (*)();
 
     // Null, with the reason in `error`, when the file cannot be played or no
-    // audio device opens.
-    static std::shared_ptr<PlayerSession> Open(const std::string& utf8Path, int32_t volume,
-                                               EndFunction onEnd, std::string& error);
+    // audio device opens. `knownLengthUs` > 0 is the file's probed length,
+    // taken instead of counting the file again.
+    static std::shared_ptr<PlayerSession> Open(const std::string& utf8Path, int64_t knownLengthUs,
+                                               int32_t volume, EndFunction onEnd,
+                                               std::string& error);
     ~PlayerSession();
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
 
     void Start();
+    // Start, ending by itself at the sample `stopSeconds` falls on.
+    void StartUntil(double stopSeconds);
     void Pause();
     void Stop();
     void SeekSeconds(double seconds);
@@ -60,6 +64,9 @@ private:
     bool FillChunk(AudioChunk& chunk, uint64_t generation);
     bool EndHeard(uint64_t decodeGeneration);
     void SeekFramesLocked(int64_t frame);
+    void PlayLocked(int64_t stopFrame);
+    // The device frame a time on the file's timeline falls on.
+    int64_t DeviceFrameAt(double seconds) const;
     int64_t DurationFrames() const;
 
     AudioDecoder m_decoder;
@@ -77,6 +84,9 @@ private:
     std::atomic<bool> m_playing{false};
     std::atomic<int32_t> m_volume;
     std::atomic<uint64_t> m_endSeenGeneration{0};
+    // Playback ends before this device frame (kNoStop: at the end of the file).
+    static constexpr int64_t kNoStop = INT64_MAX;
+    std::atomic<int64_t> m_stopFrame{kNoStop};
     int m_readOffset = 0;  // callback only: frames already played of the front chunk
 
     // Shared between the caller and the decode thread under m_mutex.

@@ -6,7 +6,7 @@
 
 // One block of the waveform: the lowest and highest sample and the RMS, scaled
 // to +-127. Eight bits per figure is finer than any pixel row the slider draws
-// and keeps an hour of audio in a few tens of megabytes.
+// and keeps an hour of audio in about ten megabytes.
 struct WavePeak {
     int8_t min = 0;
     int8_t max = 0;

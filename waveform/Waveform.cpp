@@ -3,8 +3,8 @@
 #include <cmath>
 
 int Waveform::BaseBlockFor(int sampleRate) {
-    int block = 16;
-    while (sampleRate / block > 3000) block *= 2;
+    int block = kSmallestBaseBlock;
+    while (sampleRate / block > kMostBaseBlocksPerSecond) block *= 2;
     return block;
 }
 

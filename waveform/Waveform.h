@@ -34,8 +34,11 @@ public:
     Waveform(const Waveform&) = delete;
     Waveform& operator=(const Waveform&) = delete;
 
-    // Base block length for a sample rate: 16 samples up to 48 kHz (about a
-    // third of a millisecond), doubled for higher rates.
+    // Base block length for a sample rate: 64 samples up to 48 kHz (about
+    // 1.4 ms), doubled for higher rates. At most 750 blocks a second of three
+    // bytes each, with the levels above a third more: under 11 MB an hour.
+    static constexpr int kSmallestBaseBlock = 64;
+    static constexpr int kMostBaseBlocksPerSecond = 750;
     static int BaseBlockFor(int sampleRate);
 
     // Writer side (the analysis).
@@ -70,7 +73,7 @@ private:
     WaveformState m_state = WaveformState::Opening;
     std::string m_error;
     int m_sampleRate = 0;
-    int m_baseBlock = 16;
+    int m_baseBlock = kSmallestBaseBlock;
     int64_t m_expectedFrames = 0;
     std::atomic<int64_t> m_readyFrames{0};
     std::array<std::vector<WavePeak>, kLevels> m_levels;

@@ -1,28 +1,25 @@
 #include "WaveformAnalysis.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
-#include "BlockReducer.h"
+#include "ChunkPipeline.h"
 #include "InputFile.h"
-#include "MonoMixer.h"
 
 namespace {
 
-// Blocks go to readers about once per second and a half of audio: often enough
-// for the picture to grow smoothly, rarely enough that locking costs nothing.
-constexpr int64_t kPublishFrames = 1 << 16;
+// Packets decoded before a chunk's own, whose audio is dropped: an MP3 frame
+// may take its data from up to 511 bytes back (five frames at 32 kbps) and
+// overlaps the frame before it; AAC overlaps one frame.
+constexpr int kPrerollPackets = 8;
+constexpr int kMostWorkers = 4;
 constexpr int kHighestSampleRate = 768000;
 
 std::string FileName(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     return name.empty() ? path : name;
-}
-
-std::string FfmpegError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 int64_t AnnouncedFrames(const AVFormatContext& format, const AVStream& stream, int rate) {
@@ -33,65 +30,41 @@ int64_t AnnouncedFrames(const AVFormatContext& format, const AVStream& stream, i
     return 0;
 }
 
-class Analyser {
-public:
-    Analyser(Waveform& waveform, AVCodecContext* decoder, int blockFrames)
-        : m_waveform(waveform), m_decoder(decoder), m_reducer(blockFrames) {}
+int WorkersFor(const WaveformOptions& options) {
+    if (options.workers > 0) return options.workers;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, kMostWorkers);
+}
 
-    // Sends one packet (null drains) and takes every frame it gives.
-    // False on a failure that ends the analysis.
-    bool Decode(const AVPacket* packet) {
-        const int sent = avcodec_send_packet(m_decoder, packet);
-        // A damaged packet is skipped, as a player would.
-        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA && packet)
-            return Error(sent);
-        for (;;) {
-            const int got = avcodec_receive_frame(m_decoder, m_frame.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-            if (got == AVERROR_INVALIDDATA) continue;
-            if (got < 0) return Error(got);
-            if (!MixToMono(*m_frame, m_mono)) {
-                m_error = "unsupported sample format";
-                return false;
-            }
-            av_frame_unref(m_frame.get());
-            m_reducer.Push(m_mono.data(), static_cast<int64_t>(m_mono.size()));
-            if (m_reducer.framesPushed() - m_published >= kPublishFrames) Publish();
-        }
+// Frames a packet holds, as far as the container tells; only for sizing chunks.
+int64_t PacketFrames(const AVPacket& packet, const AVStream& stream, int rate) {
+    if (packet.duration > 0)
+        return av_rescale_q(packet.duration, stream.time_base, AVRational{1, rate});
+    const int frameSize = stream.codecpar->frame_size;
+    return frameSize > 0 ? frameSize : 1024;
+}
+
+// The next chunk starts with the last packets of `chunk` as its preroll. Only
+// the decoder's state matters there: a mark to drop samples belongs to the
+// chunk that plays them.
+PacketChunk NextChunk(const PacketChunk& chunk) {
+    PacketChunk next;
+    const size_t count = chunk.packets.size();
+    const size_t first = count > kPrerollPackets ? count - kPrerollPackets : 0;
+    for (size_t i = first; i < count; ++i) {
+        PacketPtr copy(av_packet_alloc());
+        if (!copy || av_packet_ref(copy.get(), chunk.packets[i].get()) < 0) continue;
+        av_packet_shrink_side_data(copy.get(), AV_PKT_DATA_SKIP_SAMPLES, 0);
+        next.packets.push_back(std::move(copy));
     }
-
-    void Publish() {
-        m_waveform.Append(m_reducer.TakeBlocks());
-        m_published = m_reducer.framesPushed();
-    }
-
-    void Finish() {
-        Publish();
-        const WavePeak last = m_reducer.Partial();
-        m_waveform.Finish(m_reducer.HasPartial() ? &last : nullptr, m_reducer.framesPushed());
-    }
-
-    bool ok() const { return m_frame != nullptr; }
-    const std::string& error() const { return m_error; }
-
-private:
-    bool Error(int code) {
-        m_error = FfmpegError(code);
-        return false;
-    }
-
-    Waveform& m_waveform;
-    AVCodecContext* m_decoder;
-    BlockReducer m_reducer;
-    FramePtr m_frame{av_frame_alloc()};
-    std::vector<float> m_mono;
-    int64_t m_published = 0;
-    std::string m_error;
-};
+    next.preroll = static_cast<int>(next.packets.size());
+    return next;
+}
 
 }  // namespace
 
-void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::atomic<bool>& stop) {
+void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::atomic<bool>& stop,
+                     const WaveformOptions& options) {
     const std::string name = FileName(path);
     InputFile input;
     const int opened = OpenMediaFile(path, input);
@@ -99,10 +72,18 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
     AVStream* stream = input.audio();
     if (stream == nullptr) return waveform.Fail(name + ": no audio stream");
     if (!input.audioDecoderOpen) return waveform.Fail(name + ": cannot open the audio decoder");
-    AVCodecContext* decoder = input.audioDecoder.get();
-    const int rate = decoder->sample_rate;
+    const int rate = input.audioDecoder->sample_rate;
     if (rate <= 0 || rate > kHighestSampleRate)
         return waveform.Fail(name + ": unsupported sample rate " + std::to_string(rate));
+    // A decoder that holds frames back would give a chunk's last audio only
+    // with the next chunk's packets: such a stream is decoded in one piece.
+    const bool holdsFrames = (input.audioDecoder->codec->capabilities & AV_CODEC_CAP_DELAY) != 0;
+    const int workers = holdsFrames ? 1 : WorkersFor(options);
+    // One thread keeps one decoder going through the whole stream; chunks
+    // then only bound the memory a decoded stretch takes.
+    const bool oneDecoder = workers == 1;
+    const int64_t chunkFrames = std::max<int64_t>(options.chunkFrames, 1);
+    input.audioDecoder.reset();  // each worker opens its own
 
     // The demuxer skips every other stream's packets instead of handing them over.
     for (unsigned i = 0; i < input.format->nb_streams; ++i)
@@ -110,23 +91,43 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
             input.format->streams[i]->discard = AVDISCARD_ALL;
 
     waveform.Start(rate, AnnouncedFrames(*input.format, *stream, rate));
-    Analyser analyser(waveform, decoder, Waveform::BaseBlockFor(rate));
     PacketPtr packet(av_packet_alloc());
-    if (!packet || !analyser.ok()) return waveform.Fail(name + ": out of memory");
+    if (!packet) return waveform.Fail(name + ": out of memory");
+    ChunkPipeline pipeline(stream, waveform, workers, stop);
 
+    PacketChunk chunk;
+    int64_t chunkFramesSoFar = 0;
+    int64_t number = 0;  // of the packet in the stream
+    bool submitted = true;
     for (;;) {
         if (stop.load(std::memory_order_relaxed)) return waveform.Cancel();
-        const int read = av_read_frame(input.format.get(), packet.get());
         // The end of the file, or damage the demuxer cannot pass: keep what
         // decoded so far, as playback would.
-        if (read < 0) break;
-        const bool ours = packet->stream_index == input.audioStream;
-        const bool ok = !ours || analyser.Decode(packet.get());
-        av_packet_unref(packet.get());
-        if (!ok) return waveform.Fail(name + ": " + analyser.error());
+        if (av_read_frame(input.format.get(), packet.get()) < 0) break;
+        if (packet->stream_index != input.audioStream) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        chunkFramesSoFar += PacketFrames(*packet, *stream, rate);
+        PacketPtr own(av_packet_alloc());
+        if (!own) return waveform.Fail(name + ": out of memory");
+        av_packet_move_ref(own.get(), packet.get());
+        own->pts = own->dts = number++;
+        chunk.packets.push_back(std::move(own));
+        const size_t ownPackets = chunk.packets.size() - static_cast<size_t>(chunk.preroll);
+        if (chunkFramesSoFar >= chunkFrames && ownPackets >= 2 * kPrerollPackets) {
+            PacketChunk next = oneDecoder ? PacketChunk{} : NextChunk(chunk);
+            next.continues = oneDecoder;
+            submitted = pipeline.Submit(std::move(chunk));
+            if (!submitted) break;
+            chunk = std::move(next);
+            chunkFramesSoFar = 0;
+        }
     }
-    if (!analyser.Decode(nullptr)) return waveform.Fail(name + ": " + analyser.error());
-    analyser.Finish();
+    chunk.last = true;
+    if (submitted && pipeline.Submit(std::move(chunk)) && pipeline.Finish()) return;
+    if (stop.load()) return waveform.Cancel();
+    waveform.Fail(name + ": " + pipeline.error());
 }
 
 WaveformAnalysis::WaveformAnalysis(std::string path, std::shared_ptr<Waveform> waveform)

@@ -154,6 +154,42 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
     }
 }
 
+// A range plays from its start sample and the player ends it by itself: the
+// last sample the device gets is the one before the stop sample, found by the
+// rule a cut maps its end point with (round(seconds x rate), halves up).
+TEST_F(OutputContentTest, StartUntilEndsJustBeforeTheStopSample) {
+    struct Case {
+        const char* name;
+        double start;
+        double stop;
+        long first;  // -1: nothing plays
+        long last;
+    };
+    const Case cases[] = {
+        {"inside the file", 0.5, 1.25, 4000, 9999},
+        {"a stop between two samples rounds half up", 0.25, 1.0000625, 2000, 8000},
+        {"a stop just below the half rounds down", 0.25, 1.000062, 2000, 7999},
+        {"a stop past the end ends with the file", 1.5, 9.0, 12000, kFrames - 1},
+        {"a stop at the start plays nothing", 1.0, 1.0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ends = 0;
+        const std::vector<PlayedRun> runs = PlayedRuns(Capture([&c] {
+            Plavo_SetCurrentPosition(c.start);
+            Plavo_StartUntil(c.stop);
+        }));
+        EXPECT_EQ(g_ends.load(), 1);
+        if (c.first < 0) {
+            EXPECT_TRUE(runs.empty());
+            continue;
+        }
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_NEAR(runs[0].first, c.first, 1);
+        EXPECT_EQ(runs[0].last, c.last);
+    }
+}
+
 TEST_F(OutputContentTest, PauseSilencesAndResumeContinuesWithoutLossOrRepeat) {
     const std::vector<float> samples = Capture([this] {
         Plavo_Start();

@@ -58,6 +58,23 @@ TEST_F(PlaybackTest, LoadOrderReportsTypeAndDuration) {
     }
 }
 
+// A length the caller probed is taken as it is (no second count of the file);
+// naming another file forgets it.
+TEST_F(PlaybackTest, AGivenLengthIsTakenUntilTheNextFileName) {
+    const Fixtures& f = GetFixtures();
+    SetFileName(f.mp3);
+    Plavo_SetFileLength(1234567);
+    ASSERT_NE(Plavo_Open(), -1);
+    double duration = 0;
+    Plavo_GetDuration(&duration);
+    EXPECT_DOUBLE_EQ(duration, 1.234567);
+
+    SetFileName(f.mp3);
+    ASSERT_NE(Plavo_Open(), -1);
+    Plavo_GetDuration(&duration);
+    EXPECT_NEAR(duration, ProbedDuration(f.mp3), 0.05);
+}
+
 // A failed open also leaves no earlier file open behind it.
 TEST_F(PlaybackTest, OpenFailsOnFilesWithoutPlayableAudio) {
     const Fixtures& f = GetFixtures();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <thread>
 
+#include "ChunkPeaks.h"
 #include "TestSupport.h"
 #include "Waveform.h"
 #include "WaveformAnalysis.h"
@@ -40,6 +43,9 @@ bool WaitFinished(const Waveform& waveform) {
     return true;
 }
 
+// Frames per base block at 44.1 kHz.
+const int kBase = Waveform::BaseBlockFor(44100);
+
 std::vector<WavePeak> Blocks(int count, int8_t low, int8_t high, uint8_t rms) {
     return std::vector<WavePeak>(count, WavePeak{low, high, rms});
 }
@@ -47,17 +53,17 @@ std::vector<WavePeak> Blocks(int count, int8_t low, int8_t high, uint8_t rms) {
 // A waveform of 3 x 4096 base blocks: loud (+-100), silent, loud.
 std::unique_ptr<Waveform> LoudSilentLoud() {
     auto waveform = std::make_unique<Waveform>();
-    waveform->Start(44100, 3 * 4096 * 16);
+    waveform->Start(44100, 3 * 4096 * kBase);
     waveform->Append(Blocks(4096, -100, 100, 70));
     waveform->Append(Blocks(4096, 0, 0, 0));
     waveform->Append(Blocks(4096, -100, 100, 70));
-    waveform->Finish(nullptr, 3 * 4096 * 16);
+    waveform->Finish(nullptr, 3 * 4096 * kBase);
     return waveform;
 }
 
 TEST(Waveform, ColumnsShowTheGapAtEveryZoom) {
     const auto waveform = LoudSilentLoud();
-    const double total = 3 * 4096 * 16;
+    const double total = 3 * 4096 * kBase;
     // Column widths from below one base block up to the coarsest levels.
     for (const int columns : {3, 12, 300, 3000, 12288, 100000}) {
         const auto peaks = waveform->Columns(0.0, total / columns, columns);
@@ -79,26 +85,26 @@ TEST(Waveform, ColumnsShowTheGapAtEveryZoom) {
 
 TEST(Waveform, OnlyWhatIsAnalysedIsKnown) {
     Waveform waveform;
-    EXPECT_FALSE(waveform.Columns(0, 16, 4)[0].known);
-    waveform.Start(44100, 4096 * 16);
+    EXPECT_FALSE(waveform.Columns(0, kBase, 4)[0].known);
+    waveform.Start(44100, 4096 * kBase);
     // Fewer blocks than a coarse block holds: the coarse query must still see them.
     waveform.Append(Blocks(1000, -50, 50, 30));
-    const auto peaks = waveform.Columns(0, 4096 * 16 / 4.0, 4);
+    const auto peaks = waveform.Columns(0, 4096 * kBase / 4.0, 4);
     EXPECT_TRUE(peaks[0].known);
     EXPECT_FLOAT_EQ(peaks[0].max, 50 / 127.0f);
     EXPECT_FALSE(peaks[1].known);
     EXPECT_FALSE(peaks[3].known);
-    EXPECT_EQ(waveform.readyFrames(), 1000 * 16);
+    EXPECT_EQ(waveform.readyFrames(), 1000 * kBase);
     EXPECT_FALSE(waveform.finished());
 
     // The last, shorter block counts with its own length.
     const WavePeak last{-20, 20, 10};
-    waveform.Finish(&last, 1000 * 16 + 5);
-    EXPECT_EQ(waveform.readyFrames(), 1000 * 16 + 5);
-    EXPECT_EQ(waveform.expectedFrames(), 1000 * 16 + 5);
+    waveform.Finish(&last, 1000 * kBase + 5);
+    EXPECT_EQ(waveform.readyFrames(), 1000 * kBase + 5);
+    EXPECT_EQ(waveform.expectedFrames(), 1000 * kBase + 5);
     EXPECT_EQ(waveform.state(), WaveformState::Complete);
-    EXPECT_TRUE(waveform.Columns(1000 * 16 + 1, 2, 1)[0].known);
-    EXPECT_FALSE(waveform.Columns(1000 * 16 + 5, 2, 1)[0].known);
+    EXPECT_TRUE(waveform.Columns(1000 * kBase + 1, 2, 1)[0].known);
+    EXPECT_FALSE(waveform.Columns(1000 * kBase + 5, 2, 1)[0].known);
     EXPECT_FALSE(waveform.Columns(-10, 2, 1)[0].known);
 }
 
@@ -145,6 +151,130 @@ TEST(WaveformAnalysis, FindsTheSilentMiddleOfARealFile) {
                 EXPECT_NEAR(peaks[col].rms, 0.8f / std::sqrt(2.0f), 0.05f) << "column " << col;
             }
         }
+    }
+}
+
+// The base blocks of a finished waveform, read back one block per column.
+std::vector<ColumnPeak> BaseBlocks(const Waveform& waveform) {
+    const int block = Waveform::BaseBlockFor(waveform.sampleRate());
+    const int64_t frames = waveform.readyFrames();
+    return waveform.Columns(0.0, block, static_cast<int>((frames + block - 1) / block));
+}
+
+// A chunk's peaks cut on the grid of the whole file join into exactly the
+// blocks of one piece, wherever the cuts fall: on a block edge, inside one,
+// a chunk shorter than a block, an empty chunk.
+TEST(ChunkPeaks, ChunksCutAnywhereJoinIntoTheBlocksOfOnePiece) {
+    constexpr int kBlock = 64;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<float> samples(40 * kBlock + 17);
+    for (float& s : samples) s = sample(random);
+    const int64_t total = static_cast<int64_t>(samples.size());
+
+    const auto joined = [&](const std::vector<int64_t>& cuts) {
+        Waveform waveform;
+        waveform.Start(44100, total);
+        PeakJoiner joiner(waveform);
+        int64_t from = 0;
+        for (const int64_t cut : cuts) {
+            joiner.Join(ReduceChunk(samples.data() + from, cut - from, from, kBlock));
+            from = cut;
+        }
+        joiner.Join(ReduceChunk(samples.data() + from, total - from, from, kBlock));
+        joiner.Finish(total);
+        return BaseBlocks(waveform);
+    };
+    const std::vector<ColumnPeak> whole = joined({});
+    ASSERT_EQ(whole.size(), 41u);
+    const std::vector<std::vector<int64_t>> cutLists = {
+        {kBlock},                                   // on an edge
+        {kBlock + 1, 5 * kBlock - 1},               // inside blocks
+        {3, 10, 11, 63, 64, 65},                    // chunks shorter than a block
+        {100, 100, 2000},                           // an empty chunk
+        {40 * kBlock, 40 * kBlock + 16},            // in the last, short block
+        {1000, 1001, 1002, 1003, 2559, 2560, 2561}  // single samples around edges
+    };
+    for (const auto& cuts : cutLists) {
+        SCOPED_TRACE(::testing::PrintToString(cuts));
+        const std::vector<ColumnPeak> pieces = joined(cuts);
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].min, whole[i].min) << "block " << i;
+            EXPECT_EQ(pieces[i].max, whole[i].max) << "block " << i;
+            EXPECT_EQ(pieces[i].rms, whole[i].rms) << "block " << i;
+        }
+    }
+}
+
+// Twenty seconds of noise decoded in chunks of a third of a second by two
+// threads give the waveform of one decoder from start to end: the same
+// length to the sample, and every block the same (or one step of rounding
+// apart, where a sum of squares was added in another order).
+TEST(WaveformAnalysis, ChunkedDecodeGivesTheWaveformOfOneDecoder) {
+    const FileCase cases[] = {
+        {"noise.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"noise-vbr.mp3", 44100, 2, {"-c:a", "libmp3lame", "-q:a", "7"}},
+        {"noise.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+        // Without noise substitution: the decoder fills such bands from a
+        // random generator that runs through the whole file, so there a chunk
+        // can only match in loudness, not sample by sample.
+        {"noise.m4a", 48000, 2, {"-c:a", "aac", "-b:a", "96k", "-aac_pns", "0"}},
+    };
+    TempDir dir;
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::vector<std::string> args = {
+            "-f",  "lavfi",
+            "-i",  "anoisesrc=d=20:c=pink:a=0.5:seed=3:r=" + std::to_string(c.rate),
+            "-ac", std::to_string(c.channels)};
+        args.insert(args.end(), c.codec.begin(), c.codec.end());
+        args.push_back(path);
+        ASSERT_TRUE(testsupport::RunFfmpeg(args));
+
+        const std::atomic<bool> stop{false};
+        Waveform single;
+        AnalyseWaveform(path, single, stop, WaveformOptions{1, 0});
+        Waveform chunked;
+        AnalyseWaveform(path, chunked, stop, WaveformOptions{2, 1 << 14});
+        ASSERT_EQ(single.state(), WaveformState::Complete) << single.error();
+        ASSERT_EQ(chunked.state(), WaveformState::Complete) << chunked.error();
+        EXPECT_NEAR(single.durationSeconds(), 20.0, 0.1);
+        ASSERT_EQ(chunked.readyFrames(), single.readyFrames());
+
+        const std::vector<ColumnPeak> one = BaseBlocks(single);
+        const std::vector<ColumnPeak> many = BaseBlocks(chunked);
+        ASSERT_EQ(many.size(), one.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < one.size(); ++i) {
+            const float step = 1.0f / kWavePeakScale + 1e-6f;
+            EXPECT_NEAR(many[i].min, one[i].min, step) << "block " << i;
+            EXPECT_NEAR(many[i].max, one[i].max, step) << "block " << i;
+            EXPECT_NEAR(many[i].rms, one[i].rms, step) << "block " << i;
+            if (many[i].min != one[i].min || many[i].max != one[i].max || many[i].rms != one[i].rms)
+                ++differing;
+        }
+        // Rounding touches a block now and then; audio out of place or
+        // decoded without its preroll would touch most of them.
+        EXPECT_LT(differing, one.size() / 100) << differing << " of " << one.size();
+    }
+}
+
+// An hour of audio, the pyramid above it included, fits in 16 MB at the
+// usual rates and at a high one.
+TEST(Waveform, AnHourTakesAtMostSixteenMegabytes) {
+    for (const int rate : {44100, 48000, 96000, 192000}) {
+        SCOPED_TRACE(rate);
+        const int64_t frames = int64_t{3600} * rate;
+        const int block = Waveform::BaseBlockFor(rate);
+        Waveform waveform;
+        waveform.Start(rate, frames);
+        // Appended a second at a time, as the analysis publishes them.
+        const std::vector<WavePeak> second(static_cast<size_t>(rate / block), WavePeak{-9, 9, 5});
+        for (int s = 0; s < 3600; ++s) waveform.Append(second);
+        waveform.Finish(nullptr, frames);
+        EXPECT_LE(waveform.memoryBytes(), size_t{16} << 20);
     }
 }
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include "EventLoopWait.h"
+#include "Plavo.h"
 #include "PreviewController.h"
 #include "TestSupport.h"
 
@@ -116,17 +119,66 @@ TEST_F(PreviewControllerTest, LoadingAnotherFileResetsThePointsToTheWholeFile) {
     EXPECT_EQ(points[0][1].value<int32_t>(), 3000);
 }
 
+// The player ends the clip by itself at the end point: no position past it
+// is ever seen, and the controller stops.
 TEST_F(PreviewControllerTest, PlayClipStopsAtTheEndPoint) {
     LoadAndChoosePoints();
-    m_preview.PlayClip();
     int32_t last = 0;
     QObject::connect(&m_preview, &PreviewController::positionChanged, [&](int32_t ms) {
         if (ms != 0) last = ms;
     });
+    m_preview.PlayClip();
     ASSERT_TRUE(WaitForState(State::Stopped));
-    // The last position seen is the first poll at or past the end point.
-    EXPECT_GE(last, 2000);
+    EXPECT_GE(last, 1000);
+    EXPECT_LE(last, 2000);
     EXPECT_EQ(m_preview.positionMs(), 0);
+}
+
+// A controller whose player thread a test can hold busy, as a slow open or a
+// device that takes its time would.
+class HeldPreview : public PreviewController {
+public:
+    void HoldPlayerThread(std::shared_future<void> release) {
+        playerThread().Post([release] { release.wait(); });
+    }
+};
+
+// The window's thread never waits for the player: while the player thread is
+// busy, every preview command returns at once and the event loop runs on;
+// the file opens and plays once the thread is free.
+TEST(PreviewOffTheUiThread, CommandsReturnAtOnceWhileThePlayerThreadIsBusy) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("song.wav");
+    testsupport::ToneSpec spec;
+    spec.seconds = 4.0;
+    ASSERT_TRUE(testsupport::MakeTone(path, spec));
+    HeldPreview preview;
+    preview.Load(QString::fromStdString(path), 4000);
+
+    std::promise<void> release;
+    preview.HoldPlayerThread(release.get_future().share());
+    preview.PlayPause();
+    preview.SetStart(500);
+    preview.SetEnd(3000);
+    preview.PlayClip();
+    preview.SeekTo(1000);
+    EXPECT_EQ(preview.state(), PreviewController::PlayState::Playing);
+    EXPECT_TRUE(preview.playerBusy());
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= 5; }, 10000));
+    // Nothing was opened on this thread meanwhile.
+    double seconds = 0;
+    EXPECT_EQ(Plavo_GetDuration(&seconds), -1);
+
+    release.set_value();
+    EXPECT_TRUE(
+        WaitUntil([&] { return !preview.playerBusy() && preview.positionMs() > 1000; }, 10000));
+    EXPECT_EQ(Plavo_GetDuration(&seconds), 0);
+    EXPECT_DOUBLE_EQ(seconds, 4.0);  // the length given with the file, not counted again
+    preview.Stop();
 }
 
 struct SetPointCase {
@@ -189,6 +241,7 @@ TEST_F(PreviewControllerTest, AFileThatDoesNotPlayGivesANotice) {
     m_preview.Load(QString::fromStdString(path), 1000);
     QSignalSpy notices(&m_preview, &PreviewController::notice);
     m_preview.PlayPause();
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() > 0; }, 10000));
     EXPECT_EQ(m_preview.state(), State::Stopped);
     ASSERT_EQ(notices.count(), 1);
     EXPECT_TRUE(notices[0][0].toString().contains("text.mp3"));
@@ -206,6 +259,8 @@ TEST_F(PreviewControllerTest, NoAudioDeviceIsToldOnceAndPlaybackRuns) {
     m_preview.Stop();
     m_preview.PlayPause();
     m_preview.Stop();
+    // The player thread reads the driver's name when it opens.
+    EXPECT_TRUE(WaitUntil([&] { return !m_preview.playerBusy(); }, 10000));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(advanced);
     ASSERT_EQ(notices.count(), 1);

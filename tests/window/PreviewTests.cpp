@@ -59,6 +59,8 @@ TEST_F(PreviewTest, ButtonLabelsAndSliderFollowThePlayState) {
     EXPECT_EQ(Slider()->GetPos(), 0);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
     EXPECT_EQ(Text(kDuration), "00:00:00.000");
+    // The player closes on its own thread, right after the window stopped it.
+    ASSERT_TRUE(WaitUntil([this] { return !Preview().playerBusy(); }, 10000));
     double duration = 0;
     EXPECT_EQ(Plavo_GetDuration(&duration), -1) << "the player's file must be closed";
 }
@@ -129,13 +131,13 @@ TEST_F(PreviewTest, SetStartAndSetEndMoveOnlyTheirOwnPoint) {
                            "The end point must come after the start point (00:00:30.425)."}));
 }
 
-TEST_F(PreviewTest, PlayClipStopsWithinOnePollAfterTheEnd) {
+TEST_F(PreviewTest, PlayClipEndsAtTheEndPoint) {
     AddFiles({QString::fromStdString(Tone("song.wav", 6.0))});
     Type(kStartEdit, "00:00:01.000");
     Type(kEndEdit, "00:00:01.600");
 
-    // Follow every poll: the last position seen before the stop must lie
-    // within one poll interval (plus the player's own granularity) of the end.
+    // Follow every poll: the player ends the clip by itself, so no position
+    // past the end point is ever shown.
     int32_t lastSeen = 0;
     m_dlg->OnPlaySelection();
     EXPECT_EQ(PlayTip(), "Pause (Space)");
@@ -147,9 +149,7 @@ TEST_F(PreviewTest, PlayClipStopsWithinOnePollAfterTheEnd) {
         5000);
     ASSERT_TRUE(stopped);
     EXPECT_GE(lastSeen, 1000);
-    // One 100 ms poll plus slack for a loaded machine; a missed end runs on
-    // to the end of the 6 s file.
-    EXPECT_LT(lastSeen, 1600 + 400) << "the clip ran past its end";
+    EXPECT_LE(lastSeen, 1600) << "the clip ran past its end";
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
     EXPECT_EQ(PlayTip(), "Play (Space)");
     EXPECT_EQ(Text(kStartEdit), "00:00:01.000");
