@@ -33,8 +33,6 @@ bool CKelvaroDlg::CheckOutputFolder() {
                                                       "exist. Please specify a different folder!"));
         return false;
     }
-    ListOutputFolder(m_outputFolder);
-    m_settings.SetOutputFolder(m_outputFolder);
     return true;
 }
 
