@@ -103,6 +103,13 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
     }
     if (!last) return;
 
+    if (tab == kCutterTab && !m_cutterPick.isEmpty()) {
+        // The new file starts playing with its points on the whole file.
+        m_preview.Load(m_cutterPick, m_cutterPickMs);
+        m_preview.PlayPause();
+    }
+    SetLoading(false);
+    // Told once every file has been tried and the good ones are in.
     if (m_loadRefusals.size() == 1) {
         const int colon = m_loadRefusals[0].indexOf(QStringLiteral(": "));
         platform::ShowMessageBox(
@@ -113,13 +120,6 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
             this, QStringLiteral("%1 files cannot be added:\n").arg(m_loadRefusals.size()) +
                       m_loadRefusals.join(QLatin1Char('\n')));
     }
-
-    if (tab == kCutterTab && !m_cutterPick.isEmpty()) {
-        // The new file starts playing with its points on the whole file.
-        m_preview.Load(m_cutterPick, m_cutterPickMs);
-        m_preview.PlayPause();
-    }
-    SetLoading(false);
 }
 
 void CKelvaroDlg::TakeInFile(const ProbedFile& file) {

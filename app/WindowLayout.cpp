@@ -13,6 +13,7 @@
 #include "DialogTemplate.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "PathElideDelegate.h"
 
 using namespace kelvaro;
 using namespace platform;
@@ -82,7 +83,9 @@ void CKelvaroDlg::SetUpResizing() {
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(kListPathColumn, QHeaderView::Stretch);
     header->setMinimumSectionSize(40);
+    // The file name stays whole; the folder before it is shortened.
     m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setItemDelegateForColumn(kListPathColumn, new PathElideDelegate(m_list));
 }
 
 void CKelvaroDlg::FitMinimumSizeToScreen() {
