@@ -58,8 +58,10 @@ const platform::ToolTipEntry kToolTips[] = {
     {kConvert, "Start cut (Ctrl+Enter)"},
     {kMerge, "Merge into a mp3 file (Ctrl+Enter); Alt+Up/Alt+Down move the selected file"},
     {kSlider,
-     "Click or drag to jump. Left/Right: 1 s (Shift: 10 ms, Ctrl: 10 s); Home/End: start/end of "
-     "the file. Ctrl+wheel zooms, the scroll bar pans, a double-click shows the whole file"},
+     "Click or drag to jump, also when stopped. Drag an edge of the blue range to move its "
+     "point; Shift+drag draws a new range. Left/Right: 1 s (Shift: 10 ms, Ctrl: 10 s); "
+     "Home/End: start/end of the file. Ctrl+wheel zooms, the scroll bar pans, a double-click "
+     "shows the whole file; Ctrl+Shift+wheel makes the waveform taller"},
     {kPlay, "Play (Space)"},
     {kStop, "Stop"},
     {kStartPoint, "Set Start Point (I or [)"},
