@@ -12,6 +12,8 @@ const char* const kBitRateKey = "join/bitRate";
 const char* const kSampleRateKey = "join/sampleRate";
 const char* const kChannelsKey = "join/channels";
 const char* const kWindowPositionKey = "window/position";
+const char* const kWindowSizeKey = "window/size";
+const char* const kWindowMaximizedKey = "window/maximized";
 
 QString ChooserKey(const QString& chooser) {
     return QStringLiteral("choosers/") + chooser;
@@ -99,5 +101,22 @@ std::optional<QPoint> AppSettings::WindowPosition() const {
 
 void AppSettings::SetWindowPosition(const QPoint& position) {
     m_settings.setValue(kWindowPositionKey, position);
+    m_settings.sync();
+}
+
+std::optional<QSize> AppSettings::WindowSize() const {
+    const QSize size = m_settings.value(kWindowSizeKey).toSize();
+    // A damaged value, or one no screen could show, is not used.
+    if (!size.isValid() || size.width() > 20000 || size.height() > 20000) return std::nullopt;
+    return size;
+}
+
+bool AppSettings::WindowMaximized() const {
+    return m_settings.value(kWindowMaximizedKey).toBool();
+}
+
+void AppSettings::SetWindowSize(const QSize& size, bool maximized) {
+    m_settings.setValue(kWindowSizeKey, size);
+    m_settings.setValue(kWindowMaximizedKey, maximized);
     m_settings.sync();
 }

@@ -2,14 +2,15 @@
 
 #include <QPoint>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // What the program remembers between runs, in the user's configuration
-// folder ($XDG_CONFIG_HOME/Zorvani/Zorvani.conf, ~/.config when unset):
+// folder ($XDG_CONFIG_HOME/Zorvani/Zorvani.ini, ~/.config when unset):
 // the last folder of each file chooser, the output folder and the folders
-// used before it, the join settings and the window position. With nothing
+// used before it, the join settings and the window's position and size. With nothing
 // saved every getter gives what the program uses on a first start. Values
 // are written at once; another AppSettings object (or the next run) reads
 // them back.
@@ -49,6 +50,11 @@ public:
     // Top-left corner of the main window; none on a first start.
     std::optional<QPoint> WindowPosition() const;
     void SetWindowPosition(const QPoint& position);
+    // The main window's size when not maximized, and whether it was
+    // maximized; none (false) on a first start.
+    std::optional<QSize> WindowSize() const;
+    bool WindowMaximized() const;
+    void SetWindowSize(const QSize& size, bool maximized);
 
     // Where the settings live.
     QString FileName() const { return m_settings.fileName(); }

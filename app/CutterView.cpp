@@ -12,6 +12,7 @@
 #include "KelvaroIds.h"
 #include "MessageBox.h"
 #include "Resources.h"
+#include "SpokenTime.h"
 #include "TimeCode.h"
 #include "ToolTips.h"
 
@@ -44,6 +45,18 @@ void CKelvaroDlg::ConnectPreview() {
                 ShowWaveform(path, durationMs);
             });
     connect(&m_preview, &PreviewController::notice, this, &CKelvaroDlg::ShowNotice);
+    // The handles and a Shift+drag on the waveform move the points as the
+    // time boxes would, step by step while the mouse moves.
+    connect(m_slider, &CBitmapSlider::SelectionChanging, this, [this](int startMs, int endMs) {
+        // The point that keeps start before end is moved first.
+        if (startMs >= m_preview.endMs()) {
+            m_preview.SetEnd(endMs);
+            m_preview.SetStart(startMs);
+        } else {
+            m_preview.SetStart(startMs);
+            m_preview.SetEnd(endMs);
+        }
+    });
     // Leaving a time box commits it as Enter does.
     connect(m_startEdit, &QLineEdit::editingFinished, this, [this] { CommitTimeBox(m_startEdit); });
     connect(m_endEdit, &QLineEdit::editingFinished, this, [this] { CommitTimeBox(m_endEdit); });
@@ -75,7 +88,8 @@ void CKelvaroDlg::OnEndPoint() {
 void CKelvaroDlg::OnSliderPosChanged(int id) {
     if (id != kSlider) return;
     if (m_preview.durationMs() <= 0) return;
-    m_preview.SeekTo(std::clamp(m_slider->GetPos(), 0, m_preview.durationMs()));
+    // A click seeks whether the preview plays, pauses or stands stopped.
+    m_preview.PlayFrom(std::clamp(m_slider->GetPos(), 0, m_preview.durationMs()));
 }
 
 std::optional<int32_t> CKelvaroDlg::CommitTimeBox(QLineEdit* edit) {
@@ -107,12 +121,13 @@ void CKelvaroDlg::ShowPlayState(PlayState state) {
         this, kPlay, playing ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
     m_playButton->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     m_playButton->setAccessibleDescription(m_playButton->toolTip());
-    m_slider->setEnabled(state != PlayState::Stopped);
     if (state == PlayState::Stopped) {
-        // After a stop the "/" ends the position label.
+        // After a stop the "/" ends the position label; the length stays.
+        // The waveform stays enabled and keeps the focus, so the player's
+        // keys and clicks go on working.
         m_slider->SetPos(0);
         SetText(kPosition, QStringLiteral("00:00:00.000 / "));
-        SetText(kDuration, QString::fromUtf8(kZeroTimeCode));
+        SetText(kDuration, TimeText(m_preview.durationMs()));
     }
 }
 
@@ -161,10 +176,21 @@ void CKelvaroDlg::ShowWaveform(const QString& path, int32_t durationMs) {
     m_slider->SetRange(0, durationMs > 0 ? durationMs : kSliderUnits);
     if (path.isEmpty()) {
         m_slider->SetWaveform(nullptr);
+        m_slider->SetValueText(nullptr);
     } else {
         m_slider->SetWaveform(m_waveforms.Request(path.toStdString()), durationMs / 1000.0);
+        // The slider counts milliseconds: a reader says them as a time.
+        m_slider->SetValueText([](int ms) { return SpokenTime(ms); });
     }
+    // The range between the points is shaded and edited only on a file.
+    m_slider->SetMarkerMode(path.isEmpty() ? 0 : 2);
+    m_slider->setEnabled(!path.isEmpty());
     m_slider->SetPos(SliderUnits(m_preview.positionMs(), durationMs));
+    // The length shows as long as the file is loaded, playing or not.
+    if (m_preview.state() == PlayState::Stopped) {
+        SetText(kDuration,
+                path.isEmpty() ? QString::fromUtf8(kZeroTimeCode) : TimeText(durationMs));
+    }
 }
 
 void CKelvaroDlg::ShowNotice(const QString& text) {

@@ -52,9 +52,7 @@ void FileLoader::Run(const std::vector<std::string>& paths) {
             file.audioSampleRate = probe.m_audioSampleRate;
             file.audioBitRate = probe.m_audioBitRate;
         }
-        const bool last = i + 1 == paths.size() || !file.accepted();
-        Deliver(std::move(file), last);
-        if (last) return;
+        Deliver(std::move(file), i + 1 == paths.size());
     }
 }
 

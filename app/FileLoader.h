@@ -36,9 +36,9 @@ struct ProbedFile {
 
 // Probes the files of one Add on a thread of its own, one after the other, and
 // hands each result to `onResult` on the thread that owns the loader (the
-// window's), in order. The last result has `last` set: the one of the final
-// path, or of the first file that is not accepted, after which the rest of the
-// selection is left alone. The window's thread never waits for a file.
+// window's), in order. Every path is tried, whatever became of the ones
+// before it; the result of the final path has `last` set. The window's thread
+// never waits for a file.
 class FileLoader : public QObject {
 public:
     using ResultHandler = std::function<void(const ProbedFile& file, bool last)>;

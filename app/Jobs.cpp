@@ -36,8 +36,6 @@ bool CKelvaroDlg::CheckOutputFolder() {
         platform::ShowMessageBox(this, message + QStringLiteral(". Please choose another folder."));
         return false;
     }
-    ListOutputFolder(m_outputFolder);
-    m_settings.SetOutputFolder(m_outputFolder);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "DialogTemplate.h"
 #include "DialogWatcher.h"
 #include "EventLog.h"
+#include "FocusRing.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
 #include "KelvaroTemplate.h"
@@ -57,8 +58,10 @@ const platform::ToolTipEntry kToolTips[] = {
     {kConvert, "Start cut (Ctrl+Enter)"},
     {kMerge, "Merge into a mp3 file (Ctrl+Enter); Alt+Up/Alt+Down move the selected file"},
     {kSlider,
-     "Click or drag to jump. Left/Right: 1 s (Shift: 10 ms, Ctrl: 10 s); Home/End: start/end of "
-     "the file. Ctrl+wheel zooms, the scroll bar pans, a double-click shows the whole file"},
+     "Click or drag to jump, also when stopped. Drag an edge of the blue range to move its "
+     "point; Shift+drag draws a new range. Left/Right: 1 s (Shift: 10 ms, Ctrl: 10 s); "
+     "Home/End: start/end of the file. Ctrl+wheel zooms, the scroll bar pans, a double-click "
+     "shows the whole file; Ctrl+Shift+wheel makes the waveform taller"},
     {kPlay, "Play (Space)"},
     {kStop, "Stop"},
     {kStartPoint, "Set Start Point (I or [)"},
@@ -97,7 +100,8 @@ constexpr ButtonPicture kButtonPictures[] = {
 
 CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_progressDlg(nullptr),
       m_eventLog(eventLog),
       m_loader([this](const ProbedFile& file, bool last) { OnFileProbed(file, last); }) {
@@ -124,6 +128,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     SetUpSlider();
     SetUpJoinList();
     FitControlsToContent();
+    SetUpResizing();
 
     RestoreSettings();
 
@@ -131,6 +136,8 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     m_howToLink->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
     m_howToLink->SetURL(HowToPageUrl());
     m_howToLink->SetUnderlineMode(1);
+    // The tab strip's style shows no focus of its own.
+    new FocusRing(m_tab);
 
     UpdateData(false);
     SetUpAccessibility();
@@ -147,6 +154,9 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
         if (child->window() == this) child->installEventFilter(this);
     }
     setAcceptDrops(true);
+    // The first key goes to Add: with nothing loaded it is the one command
+    // that does something.
+    platform::FindControl(this, kAdd)->setFocus(Qt::OtherFocusReason);
 }
 
 CKelvaroDlg::~CKelvaroDlg() {
@@ -229,10 +239,12 @@ void CKelvaroDlg::FitControlsToContent() {
 void CKelvaroDlg::SetUpSlider() {
     m_slider->LoadChannelBitmaps(res::kBitmapChannelNormal, res::kBitmapChannelSelected);
     m_slider->LoadThumbBitmaps(res::kBitmapThumb, res::kBitmapThumb);
-    m_slider->SetFocusRectEnabled(false);
+    // The focus must show on the waveform too: it takes the player's keys.
+    m_slider->SetFocusRectEnabled(true);
     m_slider->SetMargins(0, -1, 2, 0);
     m_slider->SetRange(0, kSliderUnits);
     m_slider->SetPos(0);
+    m_slider->SetEmptyText(QStringLiteral("Add a file or drop one here"));
     m_slider->setEnabled(false);
 }
 
@@ -259,6 +271,13 @@ void CKelvaroDlg::ConnectCommands() {
     connect(m_slider, &CBitmapSlider::SliderMoving, this,
             [this](int id, int) { OnSliderPosChanged(id); });
     connect(&m_monitor, &JobMonitor::rowStatusChanged, this, &CKelvaroDlg::ShowRowStatus);
+    // A folder joins the recent ones once a job has written into it; one
+    // where the job failed is not offered again.
+    connect(&m_monitor, &JobMonitor::finished, this, [this](const JobOutcome& outcome) {
+        if (outcome.result == JobOutcome::Result::Failed) return;
+        ListOutputFolder(m_lastOutputFolder);
+        m_settings.SetOutputFolder(m_lastOutputFolder);
+    });
     // The total follows checks, additions, removals and moves.
     connect(m_list, &QTreeWidget::itemChanged, this, [this] { ShowCheckedTotal(); });
     connect(m_list->model(), &QAbstractItemModel::rowsInserted, this,
@@ -370,7 +389,7 @@ void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
         case Qt::Key_Delete:
-            RemoveSelectedRow();
+            OnRemove();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -384,17 +403,23 @@ void CKelvaroDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CKelvaroDlg::mousePressEvent(QMouseEvent* event) {
-    // A press on the background moves the window, as a press on its caption would.
+    // A drag on the background moves the window, as a drag on its caption would.
     if (event->button() == Qt::LeftButton) {
-        platform::StartWindowDrag(this);
+        m_drag.Press(this, event->globalPosition());
         return;
     }
     QDialog::mousePressEvent(event);
 }
 
 void CKelvaroDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (m_drag.Move(event->globalPosition(), event->buttons())) return;
     setCursor(IsHandCursorAt(event->position().toPoint()) ? m_handCursor : QCursor());
     QDialog::mouseMoveEvent(event);
+}
+
+void CKelvaroDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_drag.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void CKelvaroDlg::closeEvent(QCloseEvent* event) {
@@ -435,10 +460,10 @@ bool CKelvaroDlg::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key == Qt::Key_Escape) return true;
-    // Delete removes the selected row wherever the focus is, except where
-    // it deletes typed text.
+    // Delete removes (the joiner's selected row, the cutter's file) wherever
+    // the focus is, except where it deletes typed text.
     if (key == Qt::Key_Delete && qobject_cast<QLineEdit*>(watched) == nullptr) {
-        RemoveSelectedRow();
+        OnRemove();
         return true;
     }
     return QDialog::eventFilter(watched, event);

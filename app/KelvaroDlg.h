@@ -12,11 +12,13 @@
 
 #include "AppSettings.h"
 #include "CAVConvertDlg.h"
+#include "EdgeAnchors.h"
 #include "FileLoader.h"
 #include "JobMonitor.h"
 #include "MediaRecord.h"
 #include "PreviewController.h"
 #include "WaveformCache.h"
+#include "WindowDrag.h"
 
 class AVConvert;
 class CBitmapSlider;
@@ -119,7 +121,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,6 +133,12 @@ private:
     void SetUpSlider();
     void FitControlsToContent();
     void SetUpJoinList();
+    // Which controls grow with the window and which keep to an edge; the
+    // window becomes resizable from its laid-out size up.
+    void SetUpResizing();
+    // On a screen smaller than the laid-out size (a large scale factor) the
+    // minimum shrinks to what the screen can show.
+    void FitMinimumSizeToScreen();
     // Names and descriptions for assistive technology, and the tab order.
     void SetUpAccessibility();
     void ConnectCommands();
@@ -171,6 +182,7 @@ private:
     // Recent output folders, the output folder, the join settings and the
     // window position as the last run left them (a first start's when none).
     void RestoreSettings();
+    // The window's position, size and maximized state, for the next run.
     void RememberWindowPosition();
     // Lists `folder` in the output-folder box unless it is there already.
     void ListOutputFolder(const QString& folder);
@@ -201,6 +213,8 @@ private:
     int32_t m_shownEndMs = 0;
 
     QCursor m_handCursor;
+    platform::EdgeAnchors m_anchors;
+    platform::WindowDragger m_drag;
     // The waveforms of the files loaded in this window, analysed in the background.
     WaveformCache m_waveforms;
     CAVConvertDlg m_progressDlg;
@@ -229,6 +243,9 @@ private:
     // and whether the cutter ever had a file to play (Play and Stop usable).
     int m_loadTab = kCutterTab;
     int m_loadAccepted = 0;
+    // "name: reason" of each file the running Add refused, told in one
+    // message once every file has been tried.
+    QStringList m_loadRefusals;
     // The cutter's file of the running Add (the last one it took in).
     QString m_cutterPick;
     int32_t m_cutterPickMs = 0;

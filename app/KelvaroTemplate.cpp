@@ -71,8 +71,8 @@ platform::DialogSpec MakeTemplate() {
         Row(kDuration, ControlKind::StaticText, kZeroTimeCode, 249, 161, 53, 8, true, true,
             st::kNoWrap),
         Row(kOutputLabel, ControlKind::StaticText, "Output:", 7, 191, 23, 18),
-        Row(kOutputFolder, ControlKind::ComboDropDown, "", 34, 190, 165, 73, true, true,
-            st::kSorted),
+        // Unsorted: the folders used last come first.
+        Row(kOutputFolder, ControlKind::ComboDropDown, "", 34, 190, 165, 73),
         Row(kBrowse, ControlKind::Custom, "", 205, 188, 47, 21),
         Row(kFindTarget, ControlKind::Custom, "", 251, 188, 52, 21),
         Row(kOutputFormat, ControlKind::ComboDropList, "", 91, 0, 41, 30, kHidden),

@@ -83,6 +83,7 @@ void CKelvaroDlg::AddPaths(const QStringList& chosen) {
     // result here as it comes.
     m_loadTab = tab;
     m_loadAccepted = 0;
+    m_loadRefusals.clear();
     m_cutterPick.clear();
     if (m_loader.Start(std::move(paths))) SetLoading(true);
 }
@@ -95,10 +96,10 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
         file.CopyFactsTo(*EnsureEngine());
         TakeInFile(file);
     } else {
-        // The refused file changes nothing: the cutter keeps the file it has.
+        // The refused file changes nothing (the cutter keeps the file it has)
+        // and stops nothing: the files after it are tried too.
         const QString name = QString::fromStdString(FileNameOf(file.path));
-        platform::ShowMessageBox(
-            this, QStringLiteral("%1 cannot be added: %2.").arg(name, RefusalReason(file)));
+        m_loadRefusals << QStringLiteral("%1: %2").arg(name, RefusalReason(file));
     }
     if (!last) return;
 
@@ -108,6 +109,17 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
         m_preview.PlayPause();
     }
     SetLoading(false);
+    // Told once every file has been tried and the good ones are in.
+    if (m_loadRefusals.size() == 1) {
+        const int colon = m_loadRefusals[0].indexOf(QStringLiteral(": "));
+        platform::ShowMessageBox(
+            this, QStringLiteral("%1 cannot be added: %2.")
+                      .arg(m_loadRefusals[0].left(colon), m_loadRefusals[0].mid(colon + 2)));
+    } else if (m_loadRefusals.size() > 1) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("%1 files cannot be added:\n").arg(m_loadRefusals.size()) +
+                      m_loadRefusals.join(QLatin1Char('\n')));
+    }
 }
 
 void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
@@ -140,10 +152,19 @@ void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
 void CKelvaroDlg::SetLoading(bool loading) {
     // While a file is being taken in, nothing may act on it or write its
     // points: text typed into a disabled time box cannot be overwritten by
-    // the points of the file once it is ready.
-    for (int id : {kStartEdit, kEndEdit, kConvert, kStartPoint, kEndPoint, kPlaySelection, kAdd,
-                   kMerge, kTab}) {
-        platform::FindControl(this, id)->setEnabled(!loading);
+    // the points of the file once it is ready. Add stays enabled (a second
+    // Add does nothing meanwhile), so the focus it usually has stays put; a
+    // focused control that is disabled hands the focus to Add rather than
+    // to whatever comes next in the tab order (Remove, which Enter would press).
+    const int waiting[] = {kStartEdit, kEndEdit,       kConvert, kStartPoint,
+                           kEndPoint,  kPlaySelection, kMerge,   kTab};
+    QWidget* focus = focusWidget();
+    for (int id : waiting) {
+        QWidget* control = platform::FindControl(this, id);
+        if (loading && focus != nullptr && (focus == control || control->isAncestorOf(focus))) {
+            platform::FindControl(this, kAdd)->setFocus(Qt::OtherFocusReason);
+        }
+        control->setEnabled(!loading);
     }
     m_playButton->setEnabled(!loading && m_playerButtonsReady);
     m_stopButton->setEnabled(!loading && m_playerButtonsReady);
@@ -158,7 +179,9 @@ void CKelvaroDlg::AppendJoinRow(const QString& path, const QString& start, const
                                 int32_t durationMs) {
     if (QTreeWidgetItem* first = m_list->topLevelItem(0)) first->setSelected(false);
     auto* item = new QTreeWidgetItem(m_list);
+    // The column shortens the folder in its middle; the tool tip has it all.
     item->setText(kListPathColumn, path);
+    item->setToolTip(kListPathColumn, path);
     item->setText(kListStartColumn, start);
     item->setText(kListEndColumn, end);
     item->setText(kListFormatColumn, OutputFormatText());
@@ -221,6 +244,9 @@ void CKelvaroDlg::ShowCheckedTotal() {
 }
 
 void CKelvaroDlg::OnRemove() {
+    // Nothing is taken away while files are being taken in: Enter on a
+    // focused Remove must not undo the Add it follows.
+    if (isLoading()) return;
     // Remove acts on what the tab shows: the joiner's selected row, or the
     // cutter's file (whose points go with it).
     if (CurrentTab() == kJoinerTab) {

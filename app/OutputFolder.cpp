@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "CSettings.h"
 #include "ComboText.h"
@@ -40,7 +41,7 @@ void CKelvaroDlg::OnBrowse() {
         QString startFolder = m_settings.LastFolder(AppSettings::kOutputFolderChooser);
         if (startFolder.isEmpty()) startFolder = m_outputFolder;
         const std::optional<QString> chosen = platform::BrowseForFolder(
-            nullptr, QStringLiteral("Please select output folder:"), startFolder);
+            this, QStringLiteral("Please select output folder:"), startFolder);
         if (!chosen) return;
         path = *chosen;
         if (QFileInfo::exists(path)) break;
@@ -58,15 +59,22 @@ void CKelvaroDlg::OnBrowse() {
 }
 
 void CKelvaroDlg::ListOutputFolder(const QString& folder) {
-    // A folder browsed or used twice is listed once.
-    if (m_outputCombo->findText(folder) < 0) platform::AddString(m_outputCombo, folder);
+    // The folder used last comes first; one browsed or used twice is listed once.
+    const QString shown = m_outputCombo->currentText();
+    const int listed = m_outputCombo->findText(folder);
+    if (listed == 0) return;
+    if (listed > 0) m_outputCombo->removeItem(listed);
+    m_outputCombo->insertItem(0, folder);
+    m_outputCombo->setEditText(shown);
 }
 
 void CKelvaroDlg::RestoreSettings() {
     // Folders that were used before and still exist are offered again; the
     // saved output folder is used while it exists, else the first start's.
-    for (const QString& folder : m_settings.RecentOutputFolders()) {
-        if (QFileInfo(folder).isDir()) ListOutputFolder(folder);
+    // Listed from the oldest, each new one on top: the most recent ends first.
+    const QStringList recent = m_settings.RecentOutputFolders();
+    for (auto folder = recent.crbegin(); folder != recent.crend(); ++folder) {
+        if (QFileInfo(*folder).isDir()) ListOutputFolder(*folder);
     }
     const QString saved = m_settings.OutputFolder();
     m_lastOutputFolder = m_outputFolder =
@@ -85,18 +93,39 @@ void CKelvaroDlg::RestoreSettings() {
         QGuiApplication::screenAt(*position + QPoint(kOnScreenMargin, kOnScreenMargin))) {
         move(*position);
     }
+    if (const std::optional<QSize> size = m_settings.WindowSize()) {
+        resize(size->expandedTo(minimumSize()));
+    }
+    if (m_settings.WindowMaximized()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void CKelvaroDlg::RememberWindowPosition() {
-    m_settings.SetWindowPosition(pos());
+    // A maximized window remembers the size it goes back to.
+    const QRect normal = isMaximized() ? normalGeometry() : geometry();
+    m_settings.SetWindowPosition(isMaximized() ? normal.topLeft() - (geometry().topLeft() - pos())
+                                               : pos());
+    m_settings.SetWindowSize(normal.size(), isMaximized());
 }
 
 void CKelvaroDlg::OnFindTarget() {
-    platform::ShellOpen(m_outputCombo->currentText());
+    // The folder as the jobs read it: "~" is the home folder.
+    const QString folder = ExpandLeadingTilde(m_outputCombo->currentText());
+    if (!platform::ShellOpen(folder)) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("No file manager could be started to show the output folder. "
+                                 "It is %1")
+                      .arg(QDir::toNativeSeparators(folder)));
+    }
 }
 
 void CKelvaroDlg::OnHowTo() {
-    platform::ShellOpen(HowToPageUrl());
+    const QString page = HowToPageUrl();
+    if (!platform::ShellOpen(page)) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("No web browser could be started to show "
+                                 "the how-to page. It is %1")
+                      .arg(QUrl(page).isLocalFile() ? QUrl(page).toLocalFile() : page));
+    }
 }
 
 void CKelvaroDlg::OnSettings() {

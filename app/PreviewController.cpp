@@ -177,6 +177,11 @@ void PreviewController::SeekTo(int32_t ms) {
     SetState(PlayState::Playing);
 }
 
+void PreviewController::PlayFrom(int32_t ms) {
+    if (!hasFile() || !OpenPlayer()) return;
+    SeekTo(std::clamp(ms, 0, m_durationMs));
+}
+
 void PreviewController::SeekBy(int32_t deltaMs) {
     if (!m_playerOpen) return;
     const int64_t target = int64_t(m_positionMs) + deltaMs;

@@ -49,6 +49,9 @@ public:
     // Moves playback by `deltaMs` (negative: back), held within the file;
     // nothing while stopped.
     void SeekBy(int32_t deltaMs);
+    // SeekTo from any state: a stopped preview opens the player and plays
+    // from `ms` (held within the file).
+    void PlayFrom(int32_t ms);
 
     // The Set Start / Set End commands: the point takes the playback position.
     // Refused (false, with a notice) when it would not lie before the end

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
+#include <algorithm>
 
 #include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
@@ -80,15 +81,18 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
     switch (key) {
         case Qt::Key_Left:
         case Qt::Key_Right:
+            // Also while stopped: the play position moves from where it stands.
             if (m_slider->isEnabled()) {
-                const int32_t step = StepMs(modifiers);
-                m_preview.SeekBy(key == Qt::Key_Left ? -step : step);
+                const int64_t step = StepMs(modifiers);
+                const int64_t target =
+                    m_preview.positionMs() + (key == Qt::Key_Left ? -step : step);
+                m_preview.PlayFrom(int32_t(std::clamp<int64_t>(target, 0, m_preview.durationMs())));
             }
             return true;
         case Qt::Key_Home:
         case Qt::Key_End:
             if (m_slider->isEnabled()) {
-                m_preview.SeekTo(key == Qt::Key_Home ? 0 : m_preview.durationMs());
+                m_preview.PlayFrom(key == Qt::Key_Home ? 0 : m_preview.durationMs());
             }
             return true;
         default:

@@ -42,6 +42,8 @@ CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
     // background would only flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // The cursor shows where a handle can be grabbed before any press.
+    setMouseTracking(true);
     InstallControlAccessibility();
 
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
@@ -66,9 +68,7 @@ bool CBitmapSlider::LoadChannelBitmaps(int normalId, int selectedId) {
         m_channelNormal = QPixmap();
         return false;
     }
-    m_width = m_channelNormal.width();
-    m_height = m_channelNormal.height();
-    resize(m_width, m_height);
+    resize(m_channelNormal.size());
     m_clientRect = rect();
     m_channelLoaded = true;
     return true;
@@ -93,11 +93,7 @@ bool CBitmapSlider::LoadThumbBitmaps(int thumbId, int pressedId) {
     m_hasPressedThumb = true;
     m_thumbWidth = thumb.width();
     m_thumbHeight = thumb.height();
-    if (!m_channelLoaded) {
-        m_clientRect = rect();
-        m_width = m_clientRect.width();
-        m_height = m_clientRect.height();
-    }
+    if (!m_channelLoaded) m_clientRect = rect();
     m_thumbLoaded = true;
     return true;
 }
@@ -161,7 +157,7 @@ void CBitmapSlider::SetMarkerMode(int mode) {
 }
 
 SliderScale CBitmapSlider::Scale() const {
-    return SliderScale{m_min,        m_max,         m_width,      m_thumbWidth,
+    return SliderScale{m_min,        m_max,         width(),      m_thumbWidth,
                        m_marginLeft, m_marginRight, m_view.start, m_view.span};
 }
 
@@ -174,7 +170,7 @@ int CBitmapSlider::PixelToPos(int x) const {
 }
 
 QSize CBitmapSlider::sizeHint() const {
-    return m_channelLoaded ? QSize(m_width, m_height) : QWidget::sizeHint();
+    return m_channelLoaded ? m_channelNormal.size() : QWidget::sizeHint();
 }
 
 void CBitmapSlider::PostMoving() {
@@ -194,26 +190,34 @@ void CBitmapSlider::PostMoved() {
 void CBitmapSlider::paintEvent(QPaintEvent*) {
     QPainter target(this);
     target.setBackground(palette().window());
-    CMemDC memDC(target, m_clientRect.isEmpty() ? rect() : m_clientRect);
+    CMemDC memDC(target, rect());
     QPainter& p = memDC.painter();
 
     const bool waveform = ShowsWaveform();
     if (waveform) {
         RefreshWaveformPictures();
     }
-    if (waveform || m_channelLoaded) {
-        const QPixmap& normal = waveform ? m_waveNormal : m_channelNormal;
-        const QPixmap& selected = waveform ? m_waveSelected : m_channelSelected;
-        const int width = waveform ? m_waveNormal.width() : m_width;
-        const int height = waveform ? m_waveNormal.height() : m_height;
+    const bool empty = !waveform && !m_emptyText.isEmpty();
+    if (empty) {
+        DrawEmptyArea(p);
+    } else if (waveform || m_channelLoaded) {
+        const bool ownSize = size() == m_channelNormal.size() || m_channelNormalSized.isNull();
+        const QPixmap& normal =
+            waveform ? m_waveNormal : (ownSize ? m_channelNormal : m_channelNormalSized);
+        const QPixmap& selected =
+            waveform ? m_waveSelected : (ownSize ? m_channelSelected : m_channelSelectedSized);
+        const int width = this->width();
+        const int height = this->height();
+        // Pictures drawn at the device pixel ratio are addressed in their own pixels.
         auto strip = [&](const QPixmap& source, int from, int to) {
             // Zoomed, a marker may lie beyond either edge.
             from = std::max(from, 0);
             to = std::min(to, width);
             // A reversed range (end marker before the start marker) draws nothing.
             if (to > from) {
-                p.drawPixmap(QRect(from, 0, to - from, height), source,
-                             QRect(from, 0, to - from, height));
+                const double ratio = source.devicePixelRatio();
+                p.drawPixmap(QRectF(from, 0, to - from, height), source,
+                             QRectF(from * ratio, 0, (to - from) * ratio, height * ratio));
             }
         };
         const int a = PosToPixel(m_startMarker);
@@ -241,25 +245,50 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
                     strip(normal, b, width);
                     strip(selected, from, b);
                 }
+                if (waveform) DrawHandles(p);
                 break;
             }
             default:
                 break;
         }
+        if (waveform && m_verticalZoom > 1) {
+            p.setPen(palette().windowText().color());
+            p.drawText(rect().adjusted(0, 2, -4, 0), Qt::AlignTop | Qt::AlignRight,
+                       QStringLiteral("%1x").arg(m_verticalZoom));
+        }
     }
 
-    if (m_thumbLoaded) {
+    if (m_thumbLoaded && !empty) {
         const QPixmap& thumb = (m_dragging && m_hasPressedThumb) ? m_pressedThumb : m_thumb;
-        p.drawPixmap(
-            QRect(PosToPixel(m_pos) - m_thumbWidth / 2, m_marginTop, m_thumbWidth, m_thumbHeight),
-            thumb, QRect(0, 0, m_thumbWidth, m_thumbHeight));
+        // A control taller than its channel picture stretches the thumb with it.
+        const int extra = m_channelLoaded ? std::max(0, height() - m_channelNormal.height()) : 0;
+        p.drawPixmap(QRect(PosToPixel(m_pos) - m_thumbWidth / 2, m_marginTop, m_thumbWidth,
+                           m_thumbHeight + extra),
+                     thumb, QRect(0, 0, m_thumbWidth, m_thumbHeight));
     }
 
     if (m_focusRectEnabled && m_hasFocus) {
         QPen dotted(palette().windowText().color(), 1, Qt::DotLine);
         p.setPen(dotted);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(m_clientRect.adjusted(0, 0, -1, -1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void CBitmapSlider::DrawEmptyArea(QPainter& p) {
+    p.fillRect(rect(), NormalWaveformColours().background);
+    p.setPen(palette().windowText().color());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+}
+
+// The selection's edges: a line over the whole height with a grip at the top,
+// so they read as something to take hold of.
+void CBitmapSlider::DrawHandles(QPainter& p) {
+    const QColor colour = SelectedWaveformColours().peak;
+    for (int x : {PosToPixel(m_startMarker), PosToPixel(m_endMarker)}) {
+        if (x < -kHandleGrip || x > width() + kHandleGrip) continue;
+        p.fillRect(QRect(x, 0, 1, height()), colour);
+        p.fillRect(QRect(x - kHandleGrip + 1, 0, 2 * kHandleGrip - 1, 6), colour);
     }
 }
 
@@ -273,6 +302,12 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     m_dragging = true;
     const int x = EventX(event);
+    m_grab = GrabAt(x, event->modifiers());
+    if (m_grab == Grab::NewRange) m_rangeAnchor = Clamp(PixelToPos(x));
+    if (m_grab != Grab::Thumb) {
+        event->accept();
+        return;
+    }
     const int d = x - PosToPixel(m_pos);
     const int half = m_thumbWidth / 2;
     m_clickOffset = (std::abs(d) <= half) ? d : 0;
@@ -282,10 +317,67 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
 }
 
 void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging) {
+    if (!m_dragging) {
+        UpdateHoverCursor(EventX(event), event->modifiers());
+    } else if (m_grab == Grab::Thumb) {
         DragTo(EventX(event));
+    } else {
+        DragSelection(EventX(event));
     }
     event->accept();
+}
+
+CBitmapSlider::Grab CBitmapSlider::GrabAt(int x, Qt::KeyboardModifiers modifiers) const {
+    // The range is edited only where it is shown: both markers set, on a waveform.
+    if (m_markerMode != 2 || !ShowsWaveform() || m_max <= m_min) return Grab::Thumb;
+    if (modifiers & Qt::ShiftModifier) return Grab::NewRange;
+    const int a = PosToPixel(m_startMarker);
+    const int b = PosToPixel(m_endMarker);
+    const int toStart = std::abs(x - a);
+    const int toEnd = std::abs(x - b);
+    if (std::min(toStart, toEnd) > kHandleGrip) return Grab::Thumb;
+    // Handles on one column: the side of the press chooses, so the range can
+    // always be opened again.
+    if (toStart == toEnd) return x < a ? Grab::StartHandle : Grab::EndHandle;
+    return toStart < toEnd ? Grab::StartHandle : Grab::EndHandle;
+}
+
+void CBitmapSlider::UpdateHoverCursor(int x, Qt::KeyboardModifiers modifiers) {
+    const Grab grab = GrabAt(x, modifiers);
+    if (grab == Grab::StartHandle || grab == Grab::EndHandle) {
+        setCursor(Qt::SizeHorCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void CBitmapSlider::DragSelection(int x) {
+    const int value = Clamp(PixelToPos(x));
+    int start = m_startMarker;
+    int end = m_endMarker;
+    switch (m_grab) {
+        case Grab::StartHandle:
+            // One unit at least stays between the handles.
+            start = std::min(value, end - 1);
+            break;
+        case Grab::EndHandle:
+            end = std::max(value, start + 1);
+            break;
+        case Grab::NewRange:
+            if (value == m_rangeAnchor) return;
+            start = std::min(value, m_rangeAnchor);
+            end = std::max(value, m_rangeAnchor);
+            break;
+        case Grab::Thumb:
+            return;
+    }
+    start = Clamp(start);
+    end = Clamp(end);
+    if (start >= end || (start == m_startMarker && end == m_endMarker)) return;
+    m_startMarker = start;
+    m_endMarker = end;
+    update();
+    emit SelectionChanging(start, end);
 }
 
 void CBitmapSlider::DragTo(int x) {
@@ -294,8 +386,8 @@ void CBitmapSlider::DragTo(int x) {
     if (target < m_marginLeft + half) {
         target = m_marginLeft + half;
     }
-    if (target > m_width - m_marginRight - half) {
-        target = m_width - m_marginRight - half;
+    if (target > width() - m_marginRight - half) {
+        target = width() - m_marginRight - half;
     }
     if (target == PosToPixel(m_pos)) {
         return;
@@ -312,7 +404,9 @@ void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
     }
     m_dragging = false;
     update();
-    PostMoved();
+    if (m_grab == Grab::Thumb) PostMoved();
+    m_grab = Grab::Thumb;
+    UpdateHoverCursor(EventX(event), event->modifiers());
     event->accept();
 }
 
@@ -391,28 +485,34 @@ void CBitmapSlider::OnWaveformTick() {
 
 void CBitmapSlider::RefreshWaveformPictures() {
     const SliderScale scale = Scale();
-    const WaveKey key{scale.start(), scale.span(), m_waveform->readyFrames(), DurationSeconds(),
-                      size()};
+    const double ratio = devicePixelRatioF();
+    const WaveKey key{scale.start(),     scale.span(), m_waveform->readyFrames(),
+                      DurationSeconds(), size(),       ratio,
+                      m_verticalZoom};
     if (key == m_waveKey && !m_waveNormal.isNull()) return;
     m_waveKey = key;
 
     // Column x shows the values [SliderColumnValue(x), SliderColumnValue(x + 1)),
     // the same columns the thumb is drawn on; values become frames through
     // the share of the range they stand for.
-    const int columns = width();
+    // At a device pixel ratio above 1 each column of the screen gets its own peak.
+    const int columns = static_cast<int>(std::lround(width() * ratio));
     const double frames = key.duration * m_waveform->sampleRate();
     const double whole = static_cast<double>(m_max) - m_min;
     std::vector<ColumnPeak> peaks(std::max(columns, 0));
     if (frames > 0.0 && whole > 0.0) {
         auto frameOf = [&](double value) { return (value - m_min) / whole * frames; };
         const double first = frameOf(SliderColumnValue(scale, 0));
-        const double perColumn = frameOf(SliderColumnValue(scale, 1)) - first;
+        const double perColumn = (frameOf(SliderColumnValue(scale, 1)) - first) / ratio;
         if (perColumn > 0.0) peaks = m_waveform->Columns(first, perColumn, columns);
     }
-    m_waveNormal =
-        QPixmap::fromImage(DrawWaveformPicture(peaks, height(), NormalWaveformColours()));
-    m_waveSelected =
-        QPixmap::fromImage(DrawWaveformPicture(peaks, height(), SelectedWaveformColours()));
+    const int rows = static_cast<int>(std::lround(height() * ratio));
+    m_waveNormal = QPixmap::fromImage(
+        DrawWaveformPicture(peaks, rows, NormalWaveformColours(), float(m_verticalZoom)));
+    m_waveSelected = QPixmap::fromImage(
+        DrawWaveformPicture(peaks, rows, SelectedWaveformColours(), float(m_verticalZoom)));
+    m_waveNormal.setDevicePixelRatio(ratio);
+    m_waveSelected.setDevicePixelRatio(ratio);
 }
 
 double CBitmapSlider::MinimumViewSpan() const {
@@ -469,11 +569,32 @@ void CBitmapSlider::PlaceScrollBar() {
 }
 
 void CBitmapSlider::resizeEvent(QResizeEvent* event) {
+    m_clientRect = rect();
+    if (m_channelLoaded && size() != m_channelNormal.size() && !size().isEmpty()) {
+        m_channelNormalSized = m_channelNormal.scaled(size());
+        m_channelSelectedSized = m_channelSelected.scaled(size());
+    }
+    // The travel changed: the scroll bar's steps are pixels of it.
+    SyncScrollBar();
     PlaceScrollBar();
     QWidget::resizeEvent(event);
 }
 
 void CBitmapSlider::wheelEvent(QWheelEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        // Some systems turn a Shift+wheel into a sideways one.
+        const int delta =
+            event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        if (delta == 0) {
+            event->ignore();
+            return;
+        }
+        SetVerticalZoom(delta > 0 ? m_verticalZoom * 2 : m_verticalZoom / 2);
+        event->accept();
+        return;
+    }
     if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
         event->ignore();
         return;
@@ -491,4 +612,26 @@ void CBitmapSlider::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     ZoomToFit();
     event->accept();
+}
+
+void CBitmapSlider::SetVerticalZoom(int zoom) {
+    int allowed = 1;
+    while (allowed < kMaxVerticalZoom && allowed * 2 <= zoom) allowed *= 2;
+    if (allowed == m_verticalZoom) return;
+    m_verticalZoom = allowed;
+    update();
+    emit VerticalZoomChanged(allowed);
+}
+
+void CBitmapSlider::SetEmptyText(const QString& text) {
+    m_emptyText = text;
+    update();
+}
+
+void CBitmapSlider::SetValueText(ValueTextFunction text) {
+    m_valueText = std::move(text);
+}
+
+QString CBitmapSlider::ValueText(int value) const {
+    return m_valueText ? m_valueText(value) : QString::number(value);
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "SliderScale.h"
@@ -22,7 +23,16 @@ constexpr int WM_SLIDER_MOVED = 0x28D2;
 // the owner gives it a file's waveform, the channel pictures are drawn from
 // that instead (growing while the analysis runs), and the view can zoom:
 // Ctrl+wheel around the pointer, a scroll bar along the bottom edge to pan
-// (shown while zoomed), a double-click to fit the whole range again.
+// (shown while zoomed), a double-click to fit the whole range again;
+// Ctrl+Shift+wheel enlarges the waveform vertically (1x to 32x) so quiet
+// recordings can be seen. The control fills whatever size it is given, and
+// pictures are drawn at the screen's device pixel ratio.
+//
+// With both markers set (mode 2) the selection between them is the editable
+// range: its two edges are handles that the mouse drags (the cursor shows
+// it; a handle never crosses the other), and Shift+drag over the waveform
+// draws a new range. Each step of such a drag is reported at once by
+// SelectionChanging.
 //
 // Notifications: SliderMoving (while a press or drag moves the thumb) and
 // SliderMoved (on every left-button release and after every handled key) carry
@@ -77,6 +87,24 @@ public:
     SliderScale Scale() const;
 
     bool IsDragging() const { return m_dragging; }
+
+    // The waveform's vertical enlargement, a power of two from 1 to
+    // kMaxVerticalZoom; other values are held to the nearest allowed one.
+    void SetVerticalZoom(int zoom);
+    int VerticalZoom() const { return m_verticalZoom; }
+    static constexpr int kMaxVerticalZoom = 32;
+
+    // Shown, centred on an empty area, while there is no waveform (empty:
+    // the channel pictures are drawn instead).
+    void SetEmptyText(const QString& text);
+
+    // How a value is told to assistive technology (default: the number).
+    using ValueTextFunction = std::function<QString(int value)>;
+    void SetValueText(ValueTextFunction text);
+    QString ValueText(int value) const;
+
+    // Half-width, in pixels, of the zone around a marker that grabs its handle.
+    static constexpr int kHandleGrip = 4;
     QSize sizeHint() const override;
 
     // Draws `waveform` as the channel; `durationSeconds` is the length the
@@ -101,6 +129,10 @@ public:
 signals:
     void SliderMoving(int controlId, int pos);
     void SliderMoved(int controlId, int pos);
+    // A handle or a Shift+drag changed the selection; sent directly, on
+    // every step of the drag, with start < end.
+    void SelectionChanging(int start, int end);
+    void VerticalZoomChanged(int zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -129,14 +161,19 @@ private:
     void DragTo(int x);
     void PostMoving();
     void PostMoved();
+    // What a press at x grabs: a handle of the selection, or the thumb.
+    enum class Grab { Thumb, StartHandle, EndHandle, NewRange };
+    Grab GrabAt(int x, Qt::KeyboardModifiers modifiers) const;
+    void DragSelection(int x);
+    void UpdateHoverCursor(int x, Qt::KeyboardModifiers modifiers);
+    void DrawEmptyArea(QPainter& p);
+    void DrawHandles(QPainter& p);
 
     int m_max = 100;
     int m_min = 0;
     int m_pos = 0;
     int m_page = 20;
     QRect m_clientRect;
-    int m_width = 0;
-    int m_height = 0;
     int m_thumbWidth = 0;
     int m_thumbHeight = 0;
     int m_marginLeft = 0;
@@ -153,9 +190,19 @@ private:
     bool m_dragging = false;
     bool m_hasFocus = false;
     bool m_focusRectEnabled = true;
+    Grab m_grab = Grab::Thumb;
+    // Where a Shift+drag began: the edge of the new range that stays.
+    int m_rangeAnchor = 0;
+    int m_verticalZoom = 1;
+    QString m_emptyText;
+    ValueTextFunction m_valueText;
 
     QPixmap m_channelNormal;
     QPixmap m_channelSelected;
+    // The channel pictures stretched to the control's size (drawn when it
+    // is not the pictures' own).
+    QPixmap m_channelNormalSized;
+    QPixmap m_channelSelectedSized;
     // Thumb pictures with their transparent pixels already cleared, so a paint
     // is one draw call per picture.
     QPixmap m_thumb;
@@ -176,6 +223,8 @@ private:
         int64_t ready = -1;
         double duration = -1.0;
         QSize size;
+        double pixelRatio = 0.0;
+        int verticalZoom = 0;
         bool operator==(const WaveKey&) const = default;
     } m_waveKey;
 };

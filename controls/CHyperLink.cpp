@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #include "BrowserLookup.h"
-#include "MessageBox.h"
 #include "ControlAccessibility.h"
+#include "MessageBox.h"
 #include "Resources.h"
 #include "ShellOpen.h"
 
@@ -244,7 +244,11 @@ QString CHyperLink::OpenErrorMessage(int code) {
 }
 
 void CHyperLink::ReportOpenError(int code) {
-    platform::ShowMessageBox(
-        window(), QStringLiteral("Unable to open hyperlink:\n\n") + OpenErrorMessage(code), {},
-        platform::MessageIcon::Exclamation);
+    // The address is given, so the user can open it by hand.
+    const QUrl url(GetURL());
+    const QString where = url.isLocalFile() ? url.toLocalFile() : GetURL();
+    platform::ShowMessageBox(window(),
+                             QStringLiteral("Unable to open hyperlink:\n\n") +
+                                 OpenErrorMessage(code) + QStringLiteral("\n\nIt is at ") + where,
+                             {}, platform::MessageIcon::Exclamation);
 }

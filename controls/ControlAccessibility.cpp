@@ -20,7 +20,7 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) return QString::number(slider()->GetPos());
+        if (t == QAccessible::Value) return slider()->ValueText(slider()->GetPos());
         return QAccessibleWidget::text(t);
     }
 

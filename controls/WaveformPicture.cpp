@@ -20,7 +20,7 @@ int WaveformRow(float value, int height) {
 }
 
 QImage DrawWaveformPicture(const std::vector<ColumnPeak>& columns, int height,
-                           const WaveformColours& colours) {
+                           const WaveformColours& colours, float gain) {
     const int width = static_cast<int>(columns.size());
     QImage picture(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     picture.fill(colours.background);
@@ -37,11 +37,11 @@ QImage DrawWaveformPicture(const std::vector<ColumnPeak>& columns, int height,
     for (int x = 0; x < width; ++x) {
         const ColumnPeak& c = columns[x];
         if (!c.known) continue;
-        const int top = WaveformRow(c.max, height);
-        const int bottom = WaveformRow(c.min, height);
+        const int top = WaveformRow(c.max * gain, height);
+        const int bottom = WaveformRow(c.min * gain, height);
         line(x, top, bottom, peak);
-        const int rmsTop = std::max(top, WaveformRow(c.rms, height));
-        const int rmsBottom = std::min(bottom, WaveformRow(-c.rms, height));
+        const int rmsTop = std::max(top, WaveformRow(c.rms * gain, height));
+        const int rmsBottom = std::min(bottom, WaveformRow(-c.rms * gain, height));
         // The band only where it has height, so silence stays one dark line.
         if (rmsBottom > rmsTop) line(x, rmsTop, rmsBottom, rms);
     }

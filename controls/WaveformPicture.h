@@ -24,6 +24,7 @@ int WaveformRow(float value, int height);
 // One column per entry of `columns`, `height` rows: the background, a line
 // from the maximum's row to the minimum's row (one pixel on the middle row for
 // silence), and the RMS band over it. Columns not analysed yet show only the
-// background.
+// background. `gain` enlarges the values first (a vertical zoom); what it
+// pushes past full scale is drawn at the edge.
 QImage DrawWaveformPicture(const std::vector<ColumnPeak>& columns, int height,
-                           const WaveformColours& colours);
+                           const WaveformColours& colours, float gain = 1.0f);

@@ -1,28 +1,34 @@
 #include "WindowDrag.h"
 
+#include <QApplication>
 #include <QWidget>
-#include <QWindow>
 
 namespace platform {
-namespace {
 
-WindowDragHandler& InstalledHandler() {
-    static WindowDragHandler handler;
-    return handler;
+void WindowDragger::Press(QWidget* widget, const QPointF& globalPos) {
+    m_window = widget != nullptr ? widget->window() : nullptr;
+    m_pressGlobal = globalPos;
+    m_startPos = m_window ? m_window->pos() : QPoint();
+    m_moving = false;
 }
 
-}  // namespace
-
-bool StartWindowDrag(QWidget* widget) {
-    if (widget == nullptr) return false;
-    QWidget* window = widget->window();
-    if (InstalledHandler()) return InstalledHandler()(window);
-    QWindow* handle = window->windowHandle();
-    return handle != nullptr && handle->startSystemMove();
+bool WindowDragger::Move(const QPointF& globalPos, Qt::MouseButtons buttons) {
+    if (!m_window) return false;
+    if (!(buttons & Qt::LeftButton)) {
+        Release();
+        return false;
+    }
+    const QPoint delta = (globalPos - m_pressGlobal).toPoint();
+    // A shaky click is a click, not a move.
+    if (!m_moving && delta.manhattanLength() < QApplication::startDragDistance()) return false;
+    m_moving = true;
+    m_window->move(m_startPos + delta);
+    return true;
 }
 
-void SetWindowDragHandler(WindowDragHandler handler) {
-    InstalledHandler() = std::move(handler);
+void WindowDragger::Release() {
+    m_window = nullptr;
+    m_moving = false;
 }
 
 }  // namespace platform

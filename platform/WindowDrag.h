@@ -1,19 +1,33 @@
 #pragma once
 
-#include <functional>
+#include <QPoint>
+#include <QPointF>
+#include <QPointer>
 
 class QWidget;
 
 namespace platform {
 
-// Starts moving the top-level window of `widget` as if its caption had been
-// pressed; the window manager follows the mouse until the button is released.
-// Returns false when the platform cannot move windows this way (offscreen).
-bool StartWindowDrag(QWidget* widget);
+// Moves a window by a press on its background, as its caption would. The
+// window follows the pointer only while the left button is held: each move
+// carries the buttons, so a release the window never saw (it went to another
+// window, or a window manager took it) ends the drag at the next move. The
+// window is moved directly, never handed to the window manager, so a quick
+// click cannot leave a move waiting for the next one.
+class WindowDragger {
+public:
+    // A left-button press at `globalPos` on `widget`'s window.
+    void Press(QWidget* widget, const QPointF& globalPos);
+    // A pointer move; true when it moved the window.
+    bool Move(const QPointF& globalPos, Qt::MouseButtons buttons);
+    void Release();
+    bool active() const { return m_window != nullptr; }
 
-// Test seam: while a handler is installed it is called with the top-level
-// window instead of asking the window manager. An empty handler restores it.
-using WindowDragHandler = std::function<bool(QWidget* window)>;
-void SetWindowDragHandler(WindowDragHandler handler);
+private:
+    QPointer<QWidget> m_window;
+    QPointF m_pressGlobal;
+    QPoint m_startPos;
+    bool m_moving = false;
+};
 
 }  // namespace platform

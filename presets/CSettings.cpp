@@ -72,6 +72,27 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     }
     m_presetButton->setPalette(red);
 
+    // The lists have no text of their own: a screen reader names them as
+    // their labels read.
+    const struct {
+        QWidget* control;
+        const char* name;
+    } names[] = {
+        {List(SettingField::AudioEncoder), "Encoder"},
+        {List(SettingField::AudioBitRate), "Bit rate"},
+        {List(SettingField::SampleRate), "Sample rate"},
+        {List(SettingField::Channels), "Channels"},
+        {List(SettingField::Resolution), "Resolution"},
+        {List(SettingField::FrameRate), "Frame rate"},
+        {List(SettingField::VideoBitRate), "Video bit rate"},
+        {List(SettingField::VideoEncoder), "Video encoder"},
+        {m_presetButton, "Format preset"},
+        {m_defaultButton, "Default"},
+        {m_okButton, "OK"},
+        {m_cancelButton, "Cancel"},
+    };
+    for (const auto& [control, name] : names) control->setAccessibleName(QString::fromUtf8(name));
+
     // Enter goes to the focused control and presses nothing: a focused push
     // button would otherwise click itself, and the dialog would press OK.
     for (QPushButton* button : {m_presetButton, m_defaultButton, m_okButton, m_cancelButton}) {
@@ -266,7 +287,17 @@ void CSettings::keyPressEvent(QKeyEvent* event) {
 }
 
 void CSettings::mousePressEvent(QMouseEvent* event) {
-    // A press anywhere on the background moves the window, as on its caption.
-    if (event->button() == Qt::LeftButton) platform::StartWindowDrag(this);
+    // A drag anywhere on the background moves the window, as on its caption.
+    if (event->button() == Qt::LeftButton) m_drag.Press(this, event->globalPosition());
     QDialog::mousePressEvent(event);
+}
+
+void CSettings::mouseMoveEvent(QMouseEvent* event) {
+    m_drag.Move(event->globalPosition(), event->buttons());
+    QDialog::mouseMoveEvent(event);
+}
+
+void CSettings::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_drag.Release();
+    QDialog::mouseReleaseEvent(event);
 }

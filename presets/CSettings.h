@@ -5,6 +5,7 @@
 #include <array>
 
 #include "SettingField.h"
+#include "WindowDrag.h"
 
 class QComboBox;
 class QPushButton;
@@ -33,6 +34,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool OnInitDialog();
@@ -45,6 +48,7 @@ private:
     void OnOK();
 
     bool m_initialized = false;
+    platform::WindowDragger m_drag;
     std::array<QComboBox*, kSettingFieldCount> m_lists{};
     std::array<QString, kSettingFieldCount> m_fieldTexts;
     QPushButton* m_presetButton = nullptr;

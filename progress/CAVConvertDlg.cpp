@@ -71,6 +71,26 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Zorvani"));
     // Tells this dialog from the message boxes of the same title.
     setObjectName(QStringLiteral("progress"));
+    // Names for assistive technology: the bars and the labels beside them
+    // say nothing of what they stand for.
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {
+        {progressdlg::kFileBar, "Progress of the current file"},
+        {progressdlg::kTotalBar, "Progress of the whole task"},
+        {progressdlg::kFileLabel, "Current file"},
+        {progressdlg::kTotalLabel, "Whole task"},
+        {progressdlg::kStop, "Stop"},
+        {progressdlg::kShutdown, "Shut down when done"},
+        {progressdlg::kShowPreview, "Show preview"},
+        {progressdlg::kPause, "Pause"},
+    };
+    for (const auto& [id, name] : names) {
+        if (QWidget* control = platform::FindControl(this, id)) {
+            control->setAccessibleName(QString::fromUtf8(name));
+        }
+    }
 
     // Enter must not press a button: only a click on Stop stops the job.
     for (QPushButton* button : findChildren<QPushButton*>()) {

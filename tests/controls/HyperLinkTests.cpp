@@ -139,7 +139,7 @@ TEST(HyperLink, FailedClickReportsAndSuccessfulClickMarksVisited) {
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_EQ(boxes.calls()[0].text,
                   "Unable to open hyperlink:\n\nThere is no application associated\nwith the "
-                  "given filename extension.");
+                  "given filename extension.\n\nIt is at https://example.com/howto.html");
         EXPECT_EQ(boxes.calls()[0].icon, platform::MessageIcon::Exclamation);
         EXPECT_FALSE(link->GetVisited());
         EXPECT_EQ(link->CurrentColour(), QColor(0, 0, 238));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,7 +14,6 @@
 #include "QStringPrinter.h"
 #include "QtAppEnvironment.h"
 #include "SettingsTemplate.h"
-#include "WindowDrag.h"
 
 // This binary's one QApplication.
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
@@ -278,19 +278,25 @@ TEST_F(SettingsDialogTest, AmrPresetOpensOnTheNarrowbandLists) {
     EXPECT_EQ(g_outputSettings.channels, 1);
 }
 
-TEST_F(SettingsDialogTest, PressOnTheBackgroundMovesTheWindow) {
-    std::vector<QWidget*> moved;
-    platform::SetWindowDragHandler([&](QWidget* window) {
-        moved.push_back(window);
-        return true;
-    });
+TEST_F(SettingsDialogTest, DragOnTheBackgroundMovesTheWindowWhileTheButtonIsHeld) {
     CSettings dialog;
     dialog.show();
-    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::mousePress(&dialog, Qt::RightButton, {}, QPoint(3, 3));
-    QTest::mouseRelease(&dialog, Qt::RightButton, {}, QPoint(3, 3));
-    platform::SetWindowDragHandler({});
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0], &dialog);
+    const auto send = [&dialog](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                                Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), dialog.mapToGlobal(QPointF(at)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &event);
+    };
+    const QPoint start = dialog.pos();
+    // The right button moves nothing.
+    send(QEvent::MouseButtonPress, {3, 3}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, {33, 23}, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {33, 23}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start);
+    send(QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {33, 23}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+    send(QEvent::MouseButtonRelease, {33, 23}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {90, 90}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20)) << "the drag ends with the button";
 }

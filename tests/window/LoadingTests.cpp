@@ -17,9 +17,10 @@ using namespace kelvaro;
 
 namespace {
 
-// The controls that act on the file being taken in, in both tabs.
-const int kWaitForTheFile[] = {kStartEdit,  kEndEdit,  kConvert, kPlay,  kStop, kPlaySelection,
-                               kStartPoint, kEndPoint, kAdd,     kMerge, kTab};
+// The controls that act on the file being taken in, in both tabs. Add stays
+// enabled (and does nothing meanwhile) so that it keeps the focus.
+const int kWaitForTheFile[] = {kStartEdit,     kEndEdit,    kConvert,  kPlay,  kStop,
+                               kPlaySelection, kStartPoint, kEndPoint, kMerge, kTab};
 
 QStringList ReadLines(const QString& path) {
     QFile file(path);

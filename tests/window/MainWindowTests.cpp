@@ -10,7 +10,6 @@
 #include "KelvaroIds.h"
 #include "OutputSettings.h"
 #include "PreviewController.h"
-#include "WindowDrag.h"
 #include "WindowTestSupport.h"
 
 using namespace kelvaro;
@@ -161,17 +160,26 @@ TEST_F(MainWindowTest, HandCursorOverTheListedButtonsWhereverTheTabIs) {
     EXPECT_EQ(m_dlg->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(MainWindowTest, PressOnTheBackgroundMovesTheWindow) {
-    std::vector<QWidget*> dragged;
-    platform::SetWindowDragHandler([&](QWidget* window) {
-        dragged.push_back(window);
-        return true;
-    });
-    // On the background, and on a plain label (labels let clicks through).
-    QTest::mouseClick(m_dlg.get(), Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::mouseClick(platform::FindControl(m_dlg.get(), kHint), Qt::LeftButton);
-    // Not on a control that takes clicks.
-    QTest::mouseClick(platform::FindControl(m_dlg.get(), kStartEdit), Qt::LeftButton);
-    platform::SetWindowDragHandler({});
-    EXPECT_EQ(dragged, (std::vector<QWidget*>{m_dlg.get(), m_dlg.get()}));
+TEST_F(MainWindowTest, DragOnTheBackgroundMovesTheWindow) {
+    const auto drag = [this](QWidget* widget, QPoint from) {
+        const QPoint before = m_dlg->pos();
+        const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPoint(25, 15), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPoint(25, 15), Qt::NoButton);
+        const QPoint moved = m_dlg->pos() - before;
+        m_dlg->move(before);
+        return moved;
+    };
+    // On the background, and on a plain label (labels let presses through).
+    EXPECT_EQ(drag(m_dlg.get(), QPoint(4, 4)), QPoint(25, 15));
+    QWidget* hint = platform::FindControl(m_dlg.get(), kHint);
+    EXPECT_EQ(drag(hint, QPoint(4, 4)), QPoint(25, 15));
+    // Not on a control that takes presses.
+    EXPECT_EQ(drag(platform::FindControl(m_dlg.get(), kStartEdit), QPoint(4, 4)), QPoint());
 }

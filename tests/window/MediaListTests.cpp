@@ -56,7 +56,9 @@ TEST_F(MediaListTest, JoinerAppendsCheckedReadyRowsInOrder) {
     EXPECT_EQ(State(), PreviewController::PlayState::Stopped);
 }
 
-TEST_F(MediaListTest, RejectedFileStopsTheRestOfTheSelection) {
+// Every file of a batch is tried: a refused one in the middle keeps none of
+// the others out, and one message at the end names each refused file.
+TEST_F(MediaListTest, RefusedFileInABatchKeepsTheOthers) {
     const std::string first = Tone("first.wav", 1.0);
     const std::string bad = Broken("bad.mp3");
     const std::string third = Tone("third.wav", 1.0);
@@ -72,15 +74,30 @@ TEST_F(MediaListTest, RejectedFileStopsTheRestOfTheSelection) {
         ASSERT_EQ(MessageTexts().size(), 1);
         EXPECT_TRUE(MessageTexts()[0].startsWith("bad.mp3 cannot be added: "))
             << MessageTexts()[0].toStdString();
-        EXPECT_EQ(m_dlg->fileRecords().size(), recordsBefore + 1);
+        EXPECT_EQ(m_dlg->fileRecords().size(), recordsBefore + 2);
         if (tab == CKelvaroDlg::kJoinerTab) {
-            ASSERT_EQ(Rows(), rowsBefore + 1);
+            ASSERT_EQ(Rows(), rowsBefore + 2);
             EXPECT_EQ(Cell(rowsBefore, 0).toStdString(), first);
+            EXPECT_EQ(Cell(rowsBefore + 1, 0).toStdString(), third);
         } else {
-            // The file taken in before the refused one is loaded.
-            EXPECT_EQ(Source(), first);
+            // Of the files the cutter was given, the last good one is loaded.
+            EXPECT_EQ(Source(), third);
         }
     }
+
+    // Several refused files: still one message, each file on its own line.
+    m_messages->clear();
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    const int rowsBefore = Rows();
+    AddFiles({QString::fromStdString(Broken("one.mp3")), QString::fromStdString(first),
+              QString::fromStdString(Broken("two.wav"))});
+    ASSERT_EQ(MessageTexts().size(), 1);
+    const QStringList lines = MessageTexts()[0].split('\n');
+    ASSERT_EQ(lines.size(), 3) << MessageTexts()[0].toStdString();
+    EXPECT_EQ(lines[0], "2 files cannot be added:");
+    EXPECT_TRUE(lines[1].startsWith("one.mp3: it cannot be")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("two.wav: it cannot be")) << lines[2].toStdString();
+    EXPECT_EQ(Rows(), rowsBefore + 1);
 }
 
 TEST_F(MediaListTest, CutterTakesTheLastFileAndPlaysIt) {

@@ -66,17 +66,17 @@ TEST_F(OutputFolderTest, TildeNamesTheHomeFolder) {
 }
 
 TEST_F(OutputFolderTest, BrowseRejectsAMissingFolderAndAsksAgain) {
-    const QString sorted = Folder("b-second");
+    const QString older = Folder("a-older");
     m_choosers->QueueFolder(QString::fromStdString(m_dir.file("no-such-folder")));
-    m_choosers->QueueFolder(sorted);
-    m_choosers->QueueFolder(Folder("a-first"));
+    m_choosers->QueueFolder(older);
+    m_choosers->QueueFolder(Folder("b-newer"));
     m_dlg->OnBrowse();
     EXPECT_EQ(MessageTexts(), QStringList{"The output folder name is invalid!"});
-    EXPECT_EQ(m_dlg->outputFolder(), sorted);
+    EXPECT_EQ(m_dlg->outputFolder(), older);
 
-    // The list keeps its items sorted.
+    // The folder chosen last comes first, whatever its name.
     m_dlg->OnBrowse();
-    EXPECT_EQ(Items(), (QStringList{Folder("a-first"), sorted}));
+    EXPECT_EQ(Items(), (QStringList{Folder("b-newer"), older}));
 }
 
 TEST_F(OutputFolderTest, FindTargetAndHowToAskTheShell) {

@@ -55,10 +55,11 @@ TEST_F(PreviewTest, ButtonLabelsAndSliderFollowThePlayState) {
 
     m_dlg->StopPlayback();
     EXPECT_EQ(PlayTip(), "Play (Space)");
-    EXPECT_FALSE(Enabled(kSlider));
+    // The waveform stays usable after a stop, and the length stays shown.
+    EXPECT_TRUE(Enabled(kSlider));
     EXPECT_EQ(Slider()->GetPos(), 0);
     EXPECT_EQ(Text(kPosition), "00:00:00.000 / ");
-    EXPECT_EQ(Text(kDuration), "00:00:00.000");
+    EXPECT_EQ(Text(kDuration), "00:00:06.000");
     // The player closes on its own thread, right after the window stopped it.
     ASSERT_TRUE(WaitUntil([this] { return !Preview().playerBusy(); }, 10000));
     double duration = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -84,15 +85,19 @@ TEST_F(RememberedTest, ANewWindowStartsWhereTheLastOneLeftOff) {
     AddFiles({QString::fromStdString(Tone("in/tone.wav", 1.0))});
     ChooseJoinSettings("192 kbps", "48000 Hz", "1 Channel Mono");
     m_dlg->move(123, 77);
+    const QSize larger = m_dlg->minimumSize() + QSize(100, 60);
+    m_dlg->resize(larger);
 
     Restart();
     EXPECT_EQ(m_dlg->outputFolder(), out);
     EXPECT_EQ(platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->currentText(), out);
-    EXPECT_EQ(OutputItems(), (QStringList{older, out}));
+    // The folder used last comes first.
+    EXPECT_EQ(OutputItems(), (QStringList{out, older}));
     EXPECT_EQ(g_outputSettings.audioBitRate, 192000);
     EXPECT_EQ(g_outputSettings.sampleRate, 48000);
     EXPECT_EQ(g_outputSettings.channels, 1);
     EXPECT_EQ(m_dlg->pos(), QPoint(123, 77));
+    EXPECT_EQ(m_dlg->size(), larger);
 
     // Each chooser opens where it was left.
     m_dlg->OnAddFiles();
@@ -122,6 +127,24 @@ TEST_F(RememberedTest, AFolderUsedByAJobIsRememberedUntilItIsGone) {
     Restart();
     EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
     EXPECT_EQ(OutputItems(), QStringList());
+}
+
+// A job that failed leaves its folder out of the recent ones.
+TEST_F(RememberedTest, AFolderWhereTheJobFailedIsNotOffered) {
+    const QString typed = Folder("typed");
+    const std::string source = Tone("tone.wav", 1.0);
+    AddFiles({QString::fromStdString(source)});
+    // The file goes after it was taken in: the cut cannot read it.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(source)));
+    platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->setEditText(typed);
+    m_dlg->OnConvert();
+    ASSERT_NE(g_engine, nullptr);
+    g_engine->WaitForWorker();
+    EXPECT_FALSE(QFileInfo::exists(typed + "/tone.mp3"));
+    EXPECT_EQ(OutputItems(), QStringList());
+    Restart();
+    EXPECT_EQ(OutputItems(), QStringList());
+    EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
 }
 
 }  // namespace
