@@ -178,7 +178,9 @@ void PreviewController::SeekTo(int32_t ms) {
 }
 
 void PreviewController::PlayFrom(int32_t ms) {
-    if (!hasFile() || !OpenPlayer()) return;
+    if (!hasFile()) return;
+    // The open is queued on the player's thread before the seek.
+    OpenPlayer();
     SeekTo(std::clamp(ms, 0, m_durationMs));
 }
 
