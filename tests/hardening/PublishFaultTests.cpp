@@ -306,6 +306,15 @@ TEST(PublishParts, TheUsersOwnLinksToTheFolderAreFollowed) {
 // own.
 TEST(PublishParts, LinkSwapsByAnotherUserNeverRedirectTheJobOrItsReport) {
     if (geteuid() != 0) GTEST_SKIP() << "running jobs as two other users needs root";
+    {
+        // 126: the user could not be taken on, 127: the program is out of
+        // its reach (a build folder only its owner may enter).
+        ChildProcess probe({CliProgram(), "probe", LongInput()}, -1, kJobUser);
+        const int exit = probe.Finish();
+        if (exit == 126 || exit == 127)
+            GTEST_SKIP() << "user " << kJobUser << " cannot run " << CliProgram();
+        ASSERT_EQ(exit, 0) << probe.output();
+    }
     struct Case {
         const char* name;
         bool parts;        // the ".part" way forced
