@@ -213,14 +213,17 @@ TEST(PublishParts, TheNextJobRemovesWhatKilledRunsLeftAndNothingElse) {
          true},
     };
     std::vector<int> held;
-    for (const Planted& p : planted) {
-        const int descriptor = p.make(shared.out() + "/" + p.name);
-        ASSERT_NE(descriptor, -2) << p.name;
-        if (descriptor >= 0) held.push_back(descriptor);
-    }
-
+    // Either way of making the output clears what killed runs left.
     for (const bool unnamed : {false, true}) {
         SCOPED_TRACE(unnamed ? "unnamed file" : "part forced");
+        for (const Planted& p : planted) {
+            std::error_code error;
+            const std::string at = shared.out() + "/" + p.name;
+            if (fs::exists(fs::symlink_status(at, error))) continue;
+            const int descriptor = p.make(at);
+            EXPECT_NE(descriptor, -2) << p.name;
+            if (descriptor >= 0) held.push_back(descriptor);
+        }
         const ScopedEnvironment way(kNoUnnamedFiles, !unnamed);
         ChildProcess job({CliProgram(), "cut", LongInput(), "--start", "00:00:00.000", "--end",
                           "00:00:01.000", "--out", shared.out()});
@@ -306,6 +309,15 @@ TEST(PublishParts, TheUsersOwnLinksToTheFolderAreFollowed) {
 // own.
 TEST(PublishParts, LinkSwapsByAnotherUserNeverRedirectTheJobOrItsReport) {
     if (geteuid() != 0) GTEST_SKIP() << "running jobs as two other users needs root";
+    {
+        // 126: the user could not be taken on, 127: the program is out of
+        // its reach (a build folder only its owner may enter).
+        ChildProcess probe({CliProgram(), "probe", LongInput()}, -1, kJobUser);
+        const int exit = probe.Finish();
+        if (exit == 126 || exit == 127)
+            GTEST_SKIP() << "user " << kJobUser << " cannot run " << CliProgram();
+        ASSERT_EQ(exit, 0) << probe.output();
+    }
     struct Case {
         const char* name;
         bool parts;        // the ".part" way forced
