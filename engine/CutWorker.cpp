@@ -41,7 +41,8 @@ SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
                        const InputFile& input, std::string& problem) {
     const int rate = input.audioDecoder->sample_rate;
     return CutRange(engine.m_clipStart[size_t(index)], ClipEndSeconds(engine, index),
-                    AudioLengthSamples(path, input), rate, problem);
+                    AudioLengthSamples(path, input, nullptr, &engine.m_stopRequested), rate,
+                    problem);
 }
 
 void CutEntry(AVConvert& engine, int index) {

@@ -1,6 +1,7 @@
 #include "AudioTimeline.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "MediaOpen.h"
 
@@ -52,6 +53,11 @@ int64_t KeptSamples(const AVPacket* packet, int64_t samples, int64_t& skip) {
     return samples;
 }
 
+// A job's stop request ends a counting pass: its length is then unknown.
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 // A second reading of the input behind `format` for a counting pass: through
 // the same file (never its name again) when it was opened from one, else
 // from `path`.
@@ -66,7 +72,7 @@ bool OpenCounter(const std::string& path, const AVFormatContext* format, InputFi
 // packet's sample count cannot be told or the input cannot be read to its
 // end (then with the reason in `failure`).
 int64_t CountPacketSamples(const std::string& path, const AVFormatContext* format,
-                           std::string& failure) {
+                           const std::atomic<bool>* stop, std::string& failure) {
     InputFile counter;
     if (!OpenCounter(path, format, counter) || counter.audio() == nullptr) return -1;
     const AVStream* stream = counter.audio();
@@ -76,6 +82,7 @@ int64_t CountPacketSamples(const std::string& path, const AVFormatContext* forma
     if (!packet || rate <= 0) return -1;
     int64_t total = 0, skip = 0;
     for (;;) {
+        if (Stopped(stop)) return -1;
         const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
         if (read == PacketRead::End) return total;
         if (read == PacketRead::Failed) return -1;
@@ -94,7 +101,7 @@ int64_t CountPacketSamples(const std::string& path, const AVFormatContext* forma
 // no decoder or the input cannot be read to its end (then with the reason in
 // `failure`). Damaged packets are skipped, as a cut skips them.
 int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* format,
-                            std::string& failure) {
+                            const std::atomic<bool>* stop, std::string& failure) {
     InputFile counter;
     if (!OpenCounter(path, format, counter) || !counter.audioDecoderOpen) return -1;
     AVCodecContext* decoder = counter.audioDecoder.get();
@@ -109,6 +116,7 @@ int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* form
         }
     };
     for (;;) {
+        if (Stopped(stop)) return -1;
         const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
         if (read == PacketRead::End) break;
         if (read == PacketRead::Failed) return -1;
@@ -139,7 +147,7 @@ int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int
 }  // namespace
 
 int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format, int audioStream,
-                           std::string* failure) {
+                           std::string* failure, const std::atomic<bool>* stop) {
     std::string failed;
     if (format == nullptr || audioStream < 0 || unsigned(audioStream) >= format->nb_streams)
         return -1;
@@ -147,7 +155,7 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
     const int rate = stream->codecpar->sample_rate;
     if (rate <= 0) return -1;
     if (PacketsTellSamples(stream->codecpar->codec_id)) {
-        const int64_t counted = CountPacketSamples(path, format, failed);
+        const int64_t counted = CountPacketSamples(path, format, stop, failed);
         if (counted >= 0) return counted;
         // A file that cannot be read to its end has no length to tell.
         if (!failed.empty()) {
@@ -160,7 +168,7 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
         stream->duration > 0)
         return stated;
     if (stated >= 0 && stated <= kDecodeCountLimitSeconds * rate) {
-        const int64_t decoded = CountDecodedSamples(path, format, failed);
+        const int64_t decoded = CountDecodedSamples(path, format, stop, failed);
         if (decoded >= 0) return decoded;
         if (!failed.empty()) {
             if (failure != nullptr) *failure = failed;
@@ -170,9 +178,11 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
     return stated;
 }
 
-int64_t AudioLengthSamples(const std::string& path, const InputFile& input, std::string* failure) {
-    return input.format ? AudioLengthSamples(path, input.format.get(), input.audioStream, failure)
-                        : -1;
+int64_t AudioLengthSamples(const std::string& path, const InputFile& input, std::string* failure,
+                           const std::atomic<bool>* stop) {
+    return input.format
+               ? AudioLengthSamples(path, input.format.get(), input.audioStream, failure, stop)
+               : -1;
 }
 
 int64_t AudioLengthUs(const std::string& path, const InputFile& input, std::string* failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,7 +18,8 @@ inline constexpr int64_t kDecodeCountLimitSeconds = 300;
 // Length of stream `audioStream` of `format`, in samples at its decoder's
 // rate; -1 when it cannot be told, and when the input cannot be read to its
 // end (a read error, or junk where audio should be), with the reason in
-// `failure` then. Counting passes read the same file a second time, through
+// `failure` then. A set `stop` (a job's stop request) ends a counting pass
+// at once, the length then unknown. Counting passes read the same file a second time, through
 // the descriptor `format` reads (`path` only for media opened from memory).
 // In order:
 // - codecs whose packets tell their own sample counts (PCM, MPEG audio, AAC,
@@ -30,9 +32,9 @@ inline constexpr int64_t kDecodeCountLimitSeconds = 300;
 //   the container says it lasts at most kDecodeCountLimitSeconds;
 // - else the container's stated length, which may be some milliseconds off.
 int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format, int audioStream,
-                           std::string* failure = nullptr);
+                           std::string* failure = nullptr, const std::atomic<bool>* stop = nullptr);
 int64_t AudioLengthSamples(const std::string& path, const InputFile& input,
-                           std::string* failure = nullptr);
+                           std::string* failure = nullptr, const std::atomic<bool>* stop = nullptr);
 
 // The same length in microseconds (AV_TIME_BASE), or -1.
 int64_t AudioLengthUs(const std::string& path, const InputFile& input,

@@ -34,7 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The bound for refusing junk is 2 s in a Release build; this leaves
+// Junk is refused in well under 2 s in a Release build; this limit leaves
 // room for sanitizer builds on a loaded two-core machine.
 constexpr auto kRefusalTimeLimit = 10s;
 constexpr uint64_t kFourGiB = uint64_t(4) << 30;
