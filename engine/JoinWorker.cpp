@@ -139,7 +139,8 @@ void JoinWorker(AVConvert* engine) {
         if (engine->m_output)
             engine->m_entrySeconds[size_t(i)] = engine->m_output->SecondsSent() - entryStart;
         // A stop inside an entry leaves it pending, the last entry too.
-        if (!engine->InputPathAt(i).empty() && engine->m_fileStatus[size_t(i)] == kStatusPending) {
+        if (engine->m_stopRequested && !engine->InputPathAt(i).empty() &&
+            engine->m_fileStatus[size_t(i)] == kStatusPending) {
             stoppedEntry = i;
             stoppedInside = true;
             break;

@@ -27,6 +27,13 @@ source "$here/x11-steps.sh"
 # The settings of these runs only.
 export XDG_CONFIG_HOME="$work/config"
 BOUND=10
+TIMES=""
+SENT_NS=0
+# send SIGNAL: sends SIGNAL to the program and notes when.
+send() {
+    SENT_NS=$(date +%s%N)
+    kill -s "$1" "$PROGRAM_PID"
+}
 
 fail() {
     echo "signals: $*"
@@ -55,6 +62,8 @@ ends_within() {
     wait_event '^program-ending$' "$1" || return 1
     wait "$PROGRAM_PID" || status=$?
     PROGRAM_PID=""
+    # For the record: milliseconds from the signal (or close box) to the exit.
+    TIMES+=" $((($(date +%s%N) - SENT_NS) / 1000000))ms"
     ((status == 0)) || { echo "exit status $status"; return 1; }
     ((SECONDS - began <= $1)) || { echo "took $((SECONDS - began)) s"; return 1; }
 }
@@ -67,7 +76,7 @@ settings_file() {
 for signal in TERM INT HUP; do
     rm -rf "$XDG_CONFIG_HOME"
     start_with "$outdir/signals-idle-$signal.log" || fail "no window for SIG$signal"
-    kill -s "$signal" "$PROGRAM_PID"
+    send "$signal"
     wait_event "^quit-signal signal=$(kill -l "$signal")\$" "$BOUND" ||
         fail "the program did not report SIG$signal"
     ends_within "$BOUND" || fail "SIG$signal did not end the idle program"
@@ -80,7 +89,7 @@ start_with "$outdir/signals-chooser.log" || fail "no window for the chooser"
 # Add: 320, 35 dialog units.
 click_in "$MAIN_WINDOW" 560 61 || fail "cannot click Add"
 wait_event '^dialog-opened kind=chooser ' || fail "the chooser did not open"
-kill -s TERM "$PROGRAM_PID"
+send TERM
 wait_event '^dialog-closed kind=chooser ' "$BOUND" || fail "SIGTERM left the chooser open"
 ends_within "$BOUND" || fail "SIGTERM did not end the program from the chooser"
 
@@ -96,7 +105,7 @@ click_in "$MAIN_WINDOW" 595 323 || fail "cannot click Convert"
 wait_event '^job-started kind=cut$' || fail "the cut did not start"
 # Some audio is cut before the signal, so that there is a file to keep.
 wait_event '^job-progress percent=[1-9][0-9]*$' || fail "the cut made no progress"
-kill -s TERM "$PROGRAM_PID"
+send TERM
 wait_event '^job-ended ' "$BOUND" || fail "SIGTERM did not end the cut"
 [[ "$EVENT_LINE" =~ ^job-ended\ result=stopped\ path=(.+)$ ]] ||
     fail "the cut did not end as stopped: $EVENT_LINE"
@@ -112,8 +121,10 @@ awk -v s="$seconds" 'BEGIN { exit !(s > 0 && s < 1200) }' ||
 
 # The close box.
 start_with "$outdir/signals-close.log" || fail "no window for the close box"
+SENT_NS=$(date +%s%N)
 "${ZORVANI_CLOSE_WINDOW:?names the close-window helper}" "$MAIN_WINDOW" ||
     fail "the close box could not be pressed"
 ends_within "$BOUND" || fail "the close box did not end the program"
 stop_program
 echo "signals: SIGTERM, SIGINT and SIGHUP end the program idle and during a cut; kept $kept ($seconds s)"
+echo "signals: to the exit (idle TERM, INT, HUP; chooser; cut; close box):$TIMES"
