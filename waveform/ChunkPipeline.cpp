@@ -12,13 +12,21 @@ constexpr auto kStopCheck = std::chrono::milliseconds(50);
 
 ChunkPipeline::ChunkPipeline(const AVStream* stream, Waveform& waveform, int workers,
                              const std::atomic<bool>& stop)
-    : m_stream(stream),
-      m_waveform(waveform),
+    : m_waveform(waveform),
       m_stop(stop),
       m_blockFrames(Waveform::BaseBlockFor(waveform.sampleRate())),
       m_queueLimit(static_cast<size_t>(std::max(workers, 1)) * 2),
       m_joiner(waveform) {
-    for (int i = 0; i < std::max(workers, 1); ++i) m_threads.emplace_back([this] { Work(); });
+    for (int i = 0; i < std::max(workers, 1); ++i) {
+        auto decoder = std::make_unique<ChunkDecoder>();
+        if (!decoder->Open(stream)) {
+            FailLocked("cannot open the audio decoder: " + decoder->error());
+            return;
+        }
+        m_decoders.push_back(std::move(decoder));
+    }
+    for (auto& decoder : m_decoders)
+        m_threads.emplace_back([this, &decoder = *decoder] { Work(decoder); });
 }
 
 ChunkPipeline::~ChunkPipeline() {
@@ -59,12 +67,7 @@ bool ChunkPipeline::Finish() {
     return true;
 }
 
-void ChunkPipeline::Work() {
-    ChunkDecoder decoder;
-    if (!decoder.Open(m_stream)) {
-        std::lock_guard lock(m_mutex);
-        return FailLocked("cannot open the audio decoder: " + decoder.error());
-    }
+void ChunkPipeline::Work(ChunkDecoder& decoder) {
     std::vector<float> mono;
     for (;;) {
         PacketChunk chunk;

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChunkDecoder.h"
 #include "ChunkPeaks.h"
 #include "PacketChunk.h"
 
@@ -38,15 +40,14 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
-    void Work();
+    void Work(ChunkDecoder& decoder);
     bool Ended() const { return m_failed || m_stop.load(std::memory_order_relaxed); }
     void FailLocked(const std::string& reason);
 
-    const AVStream* m_stream;
     Waveform& m_waveform;
     const std::atomic<bool>& m_stop;
     const int m_blockFrames;
-    size_t m_queueLimit;
+    const size_t m_queueLimit;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -59,5 +60,7 @@ private:
     int m_nextToJoin = 0;
     int m_submitted = 0;
     PeakJoiner m_joiner;
+    // Opened before any thread starts, while nothing else reads the stream.
+    std::vector<std::unique_ptr<ChunkDecoder>> m_decoders;
     std::vector<std::thread> m_threads;
 };

@@ -44,6 +44,15 @@ int64_t PacketFrames(const AVPacket& packet, const AVStream& stream, int rate) {
     return frameSize > 0 ? frameSize : 1024;
 }
 
+// A packet that owns its data alone: chunks go to different threads, and a
+// buffer shared between them would be freed by whichever lets go last.
+PacketPtr OwnCopy(const AVPacket& packet) {
+    PacketPtr copy(av_packet_alloc());
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0 || av_packet_make_writable(copy.get()) < 0)
+        return nullptr;
+    return copy;
+}
+
 // The next chunk starts with the last packets of `chunk` as its preroll. Only
 // the decoder's state matters there: a mark to drop samples belongs to the
 // chunk that plays them.
@@ -52,8 +61,8 @@ PacketChunk NextChunk(const PacketChunk& chunk) {
     const size_t count = chunk.packets.size();
     const size_t first = count > kPrerollPackets ? count - kPrerollPackets : 0;
     for (size_t i = first; i < count; ++i) {
-        PacketPtr copy(av_packet_alloc());
-        if (!copy || av_packet_ref(copy.get(), chunk.packets[i].get()) < 0) continue;
+        PacketPtr copy = OwnCopy(*chunk.packets[i]);
+        if (!copy) continue;
         av_packet_shrink_side_data(copy.get(), AV_PKT_DATA_SKIP_SAMPLES, 0);
         next.packets.push_back(std::move(copy));
     }
@@ -109,9 +118,9 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
             continue;
         }
         chunkFramesSoFar += PacketFrames(*packet, *stream, rate);
-        PacketPtr own(av_packet_alloc());
+        PacketPtr own = OwnCopy(*packet);
+        av_packet_unref(packet.get());
         if (!own) return waveform.Fail(name + ": out of memory");
-        av_packet_move_ref(own.get(), packet.get());
         own->pts = own->dts = number++;
         chunk.packets.push_back(std::move(own));
         const size_t ownPackets = chunk.packets.size() - static_cast<size_t>(chunk.preroll);

@@ -233,7 +233,8 @@ TEST(BitmapSlider, ShowsOnlyWhatIsAnalysedSoFar) {
     EXPECT_EQ(ColumnWave(shot, 100), 'l');
     EXPECT_EQ(ColumnWave(shot, 250), 'b') << "not analysed: no flat line either";
 
-    waveform->Append(std::vector<WavePeak>(44100 / 16, WavePeak{0, 0, 0}));
+    waveform->Append(
+        std::vector<WavePeak>(44100 / Waveform::BaseBlockFor(44100), WavePeak{0, 0, 0}));
     shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(ColumnWave(shot, 250), 'f');
     EXPECT_EQ(ColumnWave(shot, 400), 'b');
