@@ -1,5 +1,6 @@
 // Files dragged onto the window or named on the command line: the cutter
-// takes the first of them, the joiner adds them all in their order, both
+// takes the first good one of them (each is tried, so a refused first file
+// does not lose the rest), the joiner adds them all in their order, both
 // through Add's background path.
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,7 +26,7 @@ QStringList DroppedFiles(const QMimeData* data) {
 
 void CKelvaroDlg::AddStartFiles(const QStringList& paths, bool join) {
     m_tab->setCurrentIndex(join ? kJoinerTab : kCutterTab);
-    AddPaths(join ? paths : paths.mid(0, 1));
+    AddPaths(paths, true);
 }
 
 void CKelvaroDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -37,12 +38,11 @@ void CKelvaroDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CKelvaroDlg::dropEvent(QDropEvent* event) {
-    QStringList paths = DroppedFiles(event->mimeData());
+    const QStringList paths = DroppedFiles(event->mimeData());
     if (paths.isEmpty() || isLoading() || m_monitor.running()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    if (CurrentTab() == kCutterTab) paths = paths.mid(0, 1);
-    AddPaths(paths);
+    AddPaths(paths, true);
 }

@@ -68,8 +68,10 @@ public:
     // Commands, as the buttons run them.
     void OnAddFiles();
     // Takes in `paths` on the current tab as Add does with the files chosen
-    // (nothing while an Add runs).
-    void AddPaths(const QStringList& paths);
+    // (nothing while an Add runs). Every file is tried; the cutter keeps the
+    // last good one, or with `cutterTakesFirst` (a drop, the command line)
+    // the first good one.
+    void AddPaths(const QStringList& paths, bool cutterTakesFirst = false);
     // The files the program was started with: the first into the cutter, or
     // all of them into the joiner when `join`.
     void AddStartFiles(const QStringList& paths, bool join);
@@ -248,6 +250,7 @@ private:
     QStringList m_loadRefusals;
     // The cutter's file of the running Add (the last one it took in).
     QString m_cutterPick;
+    bool m_cutterTakesFirst = false;
     int32_t m_cutterPickMs = 0;
     bool m_playerButtonsReady = false;
     // Last member: its thread is stopped first when the window goes.

@@ -72,7 +72,7 @@ void CKelvaroDlg::OnAddFiles() {
     AddPaths(*chosen);
 }
 
-void CKelvaroDlg::AddPaths(const QStringList& chosen) {
+void CKelvaroDlg::AddPaths(const QStringList& chosen, bool cutterTakesFirst) {
     if (m_loader.isLoading() || chosen.isEmpty()) return;
     const int tab = CurrentTab();
     std::vector<std::string> paths;
@@ -85,6 +85,7 @@ void CKelvaroDlg::AddPaths(const QStringList& chosen) {
     m_loadAccepted = 0;
     m_loadRefusals.clear();
     m_cutterPick.clear();
+    m_cutterTakesFirst = cutterTakesFirst;
     if (m_loader.Start(std::move(paths))) SetLoading(true);
 }
 
@@ -128,6 +129,8 @@ void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
     const int32_t duration = EngineUsToMs(file.durationUs);
     const QString qpath = QString::fromStdString(file.path);
 
+    // The cutter has its file already: the later good ones were only tried.
+    if (m_loadTab == kCutterTab && m_cutterTakesFirst && !m_cutterPick.isEmpty()) return;
     if (m_loadTab == kCutterTab) {
         // Of several files chosen for the cutter, the last one is kept.
         m_cutterPick = qpath;

@@ -154,6 +154,12 @@ TEST_F(KeysTest, DroppedFilesLoadTheFirstInTheCutterAndAllInOrderInTheJoiner) {
     Drop({b, a});
     EXPECT_EQ(Preview().file(), b);
     EXPECT_EQ(Preview().durationMs(), 2000);
+    // A refused first file: the next good one is loaded, and the message names the refused one.
+    Drop({Q(Broken("bad.mp3")), c, a});
+    EXPECT_EQ(Preview().file(), c);
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts()[0].startsWith("bad.mp3 cannot be added: "));
+    m_messages->clear();
 
     SelectTab(CKelvaroDlg::kJoinerTab);
     Drop({c, a, b});
