@@ -91,6 +91,13 @@ protected:
                             std::chrono::seconds(60)));
     }
 
+    // Waits until playback has reached `seconds` of the file: the device
+    // has then played the audio before it, however late a busy machine ran
+    // the decoder (output alone may still be silence while it catches up).
+    static void WaitForPosition(double seconds) {
+        EXPECT_TRUE(WaitFor([&] { return CurrentSeconds() >= seconds; }, std::chrono::seconds(60)));
+    }
+
     DiskCapture* m_capture = nullptr;
 };
 
@@ -104,14 +111,14 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
         {"seek while playing",
          [this] {
              Plavo_Start();
-             WaitForDeviceOutput(0.4);
+             WaitForPosition(0.1);
              Plavo_SetCurrentPosition(1.5);
          },
          {0, 12000}},
         {"seek by fraction while paused",
          [this] {
              Plavo_Start();
-             WaitForDeviceOutput(0.3);
+             WaitForPosition(0.1);
              Plavo_Pause();
              Plavo_SetPos(0.5f);
              SleepMs(200);
@@ -121,7 +128,7 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
         {"stop rewinds",
          [this] {
              Plavo_Start();
-             WaitForDeviceOutput(0.3);
+             WaitForPosition(0.1);
              Plavo_Stop();
              SleepMs(100);
              Plavo_SetCurrentPosition(1.75);
@@ -133,7 +140,7 @@ TEST_F(OutputContentTest, SeeksPlayFromTheTargetAndDropStaleAudio) {
              Plavo_SetCurrentPosition(0.5);
              Plavo_SetCurrentPosition(1.0);
              Plavo_Start();
-             WaitForDeviceOutput(0.2);
+             WaitForPosition(1.1);
              Plavo_SetCurrentPosition(0.25);
              Plavo_SetCurrentPosition(1.8);
          },
