@@ -7,6 +7,7 @@
 #include "CopyOutputFile.h"
 #include "Crc16.h"
 #include "FrameDecodeCheck.h"
+#include "TimeCode.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ constexpr size_t kRunBytes = 256 * 1024;
 // check decodes from this far before the first copied frame, so that frame is
 // judged with the bytes it reaches back into.
 constexpr uint64_t kReservoirLeadBytes = 4096;
-
-std::string ClockText(double seconds) {
-    const long long ms = std::llround(std::max(0.0, seconds) * 1000.0);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
-                  ms / 1000 % 60, ms % 1000);
-    return text;
-}
 
 std::optional<mp3::FrameHeader> HeaderOf(const mp3::FrameRecord& frame) {
     const uint8_t bytes[4] = {uint8_t(frame.header >> 24), uint8_t(frame.header >> 16),
@@ -200,7 +193,7 @@ FrameCopyCut::Result FrameCopyCut::Write(CopyOutputFile& output, const std::vect
         }
         for (size_t i = next, at = 0; i < end; at += m_scan.frames[i].length, ++i) {
             if (!check.Decodes(run.data() + at, m_scan.frames[i].length)) {
-                m_why = "frame at " + ClockText(FrameSeconds(i)) + " does not decode";
+                m_why = "frame at " + FormatSecondsAsTimeCode(FrameSeconds(i)) + " does not decode";
                 return Result::Reencode;
             }
         }

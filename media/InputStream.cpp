@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "TimeCode.h"
+
 namespace {
 
 constexpr int kBufferBytes = 64 * 1024;
@@ -29,14 +31,6 @@ int64_t InjectedFailureAfter() {
 // strerror's text as it reads inside a sentence: "input/output error".
 std::string LowerFirst(std::string text) {
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
-    return text;
-}
-
-std::string ClockText(double seconds) {
-    const long long ms = std::llround(std::max(0.0, seconds) * 1000.0);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
-                  ms / 1000 % 60, ms % 1000);
     return text;
 }
 
@@ -75,17 +69,17 @@ std::string InputStream::FailureText() const {
     if (m_failure == 0) return {};
     const std::string budget = std::to_string(kJunkBudgetBytes >> 20) + " MB";
     if (m_failure == kJunkError)
-        return m_progressed
-                   ? "no audio found in the " + budget + " after " + ClockText(m_lastSeconds)
-                   : "no audio found in its first " + budget;
+        return m_progressed ? "no audio found in the " + budget + " after " +
+                                  FormatSecondsAsTimeCode(m_lastSeconds)
+                            : "no audio found in its first " + budget;
     // Before the first packet there is no time to tell, but a place.
-    return (m_progressed ? "read error at " + ClockText(m_lastSeconds)
+    return (m_progressed ? "read error at " + FormatSecondsAsTimeCode(m_lastSeconds)
                          : "read error at byte " + std::to_string(m_failedAt)) +
            ": " + m_cause;
 }
 
 std::string InputStream::PositionText() const {
-    return ClockText(m_lastSeconds);
+    return FormatSecondsAsTimeCode(m_lastSeconds);
 }
 
 int InputStream::Fail(int code, std::string cause) {

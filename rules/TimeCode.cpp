@@ -175,3 +175,9 @@ int PlayerFractionToSliderUnits(float fraction) {
 float SliderUnitsToPlayerFraction(int units) {
     return static_cast<float>(units / 1000.0);
 }
+
+std::string FormatSecondsAsTimeCode(double seconds) {
+    const double ms = std::round(
+        std::clamp(seconds, 0.0, double(std::numeric_limits<int32_t>::max()) / 1000.0) * 1000.0);
+    return FormatTimeCode(int32_t(ms));
+}

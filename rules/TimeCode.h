@@ -10,6 +10,11 @@
 
 std::string FormatTimeCode(int32_t ms);
 
+// The time code of a position in seconds, to the nearest millisecond; a
+// negative position reads as 0. For messages that say where in a file
+// something happened.
+std::string FormatSecondsAsTimeCode(double seconds);
+
 // Never fails: malformed text yields whatever number the field rules give.
 int32_t ParseTimeCode(const std::string& text);
 
