@@ -15,7 +15,7 @@ class QPushButton;
 // tells the outcome (the file written, why it failed, or what a stop kept).
 //
 // One object lives as long as the main window and is shown again for every
-// job. Stop only asks the worker to stop: the dialog says "Stopping..." and
+// job. Stop only asks the worker to stop: the dialog says where it stops and
 // stays until the worker has returned, without blocking the event loop.
 class CAVConvertDlg : public QDialog {
     Q_OBJECT

@@ -95,7 +95,12 @@ QString OutcomeMessage(const JobOutcome& outcome) {
 }
 
 QString FileProgressText(const JobProgress& progress) {
-    if (progress.stopping) return QStringLiteral("Stopping...");
+    // Where the stop came, until the worker has returned and the end message
+    // tells what was kept.
+    if (progress.stopping) {
+        return QStringLiteral("Stopping at %1% of %2...")
+            .arg(QString::number(progress.percent), Text(progress.fileName));
+    }
     const QString copying =
         progress.lossless ? QStringLiteral("Copying frames (lossless): ") : QString();
     return copying + Text(progress.fileName) + QStringLiteral("   ") +

@@ -425,7 +425,7 @@ TEST(JobMessages, ProgressTexts) {
     EXPECT_EQ(FileProgressText(p), "song.mp3   42% has completed");
     EXPECT_EQ(TotalProgressText(p), "1 Task Completed / Total 3 Task(s)");
     p.stopping = true;
-    EXPECT_EQ(FileProgressText(p), "Stopping...");
+    EXPECT_EQ(FileProgressText(p), "Stopping at 42% of song.mp3...");
     p = {"song.mp3", 42, 0, 1, false, true};
     EXPECT_EQ(FileProgressText(p), "Copying frames (lossless): song.mp3   42% has completed");
 }

@@ -200,7 +200,7 @@ enum class StopBy { StopButton, CloseBox };
 class StopTest : public DialogRun, public ::testing::WithParamInterface<StopBy> {};
 
 // Stop waits for the worker without blocking the event loop; the dialog says
-// "Stopping..." meanwhile, then tells what was kept.
+// where it stops meanwhile, then tells what was kept.
 TEST_P(StopTest, StopTellsWhatWasKept) {
     const std::string input = dir.file("long.wav");
     const std::string output = out + "/long.mp3";
