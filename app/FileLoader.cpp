@@ -5,18 +5,6 @@
 
 #include "AVConvert.h"
 
-void ProbedFile::CopyFactsTo(AVConvert& engine) const {
-    if (result < 0) return;
-    engine.m_probePath = path;
-    engine.m_durationUs = durationUs;
-    engine.m_defaultStartUs = defaultStartUs;
-    engine.m_defaultEndUs = defaultEndUs;
-    engine.m_audioCodecId = audioCodecId;
-    engine.m_audioChannels = audioChannels;
-    engine.m_audioSampleRate = audioSampleRate;
-    engine.m_audioBitRate = audioBitRate;
-}
-
 FileLoader::FileLoader(ResultHandler onResult) : m_onResult(std::move(onResult)) {}
 
 FileLoader::~FileLoader() {

@@ -8,8 +8,6 @@
 #include <thread>
 #include <vector>
 
-class AVConvert;
-
 // What the engine's probe told about one file Add chose.
 struct ProbedFile {
     std::string path;
@@ -29,9 +27,6 @@ struct ProbedFile {
     bool accepted() const {
         return result >= 0 && hasAudio() && defaultStartUs >= 0 && defaultEndUs >= 0;
     }
-    // Puts the facts the probe read into `engine`, as a probe through it would
-    // have; nothing when the probe could not read the file.
-    void CopyFactsTo(AVConvert& engine) const;
 };
 
 // Probes the files of one Add on a thread of its own, one after the other, and

@@ -88,7 +88,8 @@ void CKelvaroDlg::OnConvert() {
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
-    // Bit rate, rate and channels stay as the last probe (or join) left them.
+    // The cut keeps the cutter file's own bit rate, rate and channels (its
+    // frames are copied when it is an MP3); nothing the joiner chose applies.
     BeginJob()->Start(CutJob{m_preview.file().toStdString(), m_lastOutputFolder.toStdString(),
                              MsToEngineSeconds(m_preview.startMs()),
                              MsToEngineSeconds(m_preview.endMs())});

@@ -92,9 +92,6 @@ void CKelvaroDlg::AddPaths(const QStringList& chosen, bool cutterTakesFirst) {
 void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
     const int tab = m_loadTab;
     if (file.accepted()) {
-        // The cut reads the facts of the file Add took in last from the
-        // engine, as if it had probed the file itself.
-        file.CopyFactsTo(*EnsureEngine());
         TakeInFile(file);
     } else {
         // The refused file changes nothing (the cutter keeps the file it has)

@@ -65,8 +65,7 @@ int RunCut(const std::vector<std::string>& args) {
         std::printf("Stopped before any audio was cut; no file written\n");
         return 1;
     }
-    // Bit rate, rate and channels stay as the probe left them, as in the
-    // cutter window.
+    // The source's own bit rate, rate and channels, as in the cutter window.
     CutJob job{input, folder, MsToEngineSeconds(*startMs), MsToEngineSeconds(*endMs)};
     job.frameCopyAllowed = !forceReencode;
     engine.Start(job);

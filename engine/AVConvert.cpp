@@ -55,6 +55,7 @@ void AVConvert::Start(const CutJob& job) {
     m_videoOutputEnabled = false;
     m_audioCodecId = kCodecIdMp3;
     m_frameCopyAllowed = job.frameCopyAllowed;
+    m_cutKeepsSourceSettings = !job.encoding;
     if (job.encoding) {
         m_audioBitRate = job.encoding->bitRate;
         m_audioSampleRate = job.encoding->sampleRate;
@@ -141,15 +142,7 @@ int AVConvert::ProbeFile() {
     if (result != kProbeOk) return result;
     m_probeError.clear();
 
-    const AVCodecContext* audio = input.audioDecoder.get();
-    if (audio != nullptr) {
-        m_audioCodecId = int32_t(audio->codec_id);
-        m_audioChannels = audio->ch_layout.nb_channels;
-        m_audioSampleRate = audio->sample_rate;
-        m_audioBitRate = int32_t(std::clamp<int64_t>(audio->bit_rate, 0, INT32_MAX));
-    } else {
-        m_audioCodecId = m_audioChannels = m_audioSampleRate = m_audioBitRate = 0;
-    }
+    TakeAudioFacts(input.audioDecoder.get());
     // The length of the audio, not of the whole container: a video track or
     // a late audio start would otherwise stretch it.
     std::string unreadable;
@@ -162,6 +155,17 @@ int AVConvert::ProbeFile() {
     m_defaultStartUs = 0;
     m_defaultEndUs = m_durationUs;
     return kProbeOk;
+}
+
+void AVConvert::TakeAudioFacts(const AVCodecContext* audio) {
+    if (audio == nullptr) {
+        m_audioCodecId = m_audioChannels = m_audioSampleRate = m_audioBitRate = 0;
+        return;
+    }
+    m_audioCodecId = int32_t(audio->codec_id);
+    m_audioChannels = audio->ch_layout.nb_channels;
+    m_audioSampleRate = audio->sample_rate;
+    m_audioBitRate = int32_t(std::clamp<int64_t>(audio->bit_rate, 0, INT32_MAX));
 }
 
 void AVConvert::FailEntry(int index, std::string reason) {

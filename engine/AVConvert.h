@@ -10,6 +10,7 @@
 
 #include "Jobs.h"
 
+struct AVCodecContext;
 struct InputFile;
 class OutputFile;
 
@@ -48,6 +49,8 @@ public:
     // A cut of an MP3 at its own bit rate, rate and channels copies its
     // frames instead of re-encoding them, unless this is false.
     bool m_frameCopyAllowed = true;
+    // The cut's job gave no settings: the worker takes the source's own.
+    bool m_cutKeepsSourceSettings = true;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};
@@ -87,6 +90,9 @@ public:
     // video stream), -5 (the video decoder does not open). Waits for a
     // finished worker first; never call it while a worker runs.
     int ProbeFile();
+    // The bit rate, rate and channels (and codec) of `audio` become the job's
+    // values; all zero without a decoder.
+    void TakeAudioFacts(const AVCodecContext* audio);
 
     // Fill the job fields from `job` and start CutWorker / JoinWorker on the
     // engine's own thread, after joining the previous one. A join whose

@@ -59,6 +59,12 @@ void CutEntry(AVConvert& engine, int index) {
         engine.m_input.reset();
         return;
     }
+    if (engine.m_cutKeepsSourceSettings) {
+        // The output is always MP3: only the source's bit rate, rate and
+        // channels are taken.
+        engine.TakeAudioFacts(decoder);
+        engine.m_audioCodecId = kCodecIdMp3;
+    }
     if (CutByFrameCopy(engine, index)) return;
     // Cutting an MP3 keeps the bit rate the job carries; anything else
     // becomes a 128 kbps MP3.

@@ -31,9 +31,9 @@ struct CutJob {
     std::string outputFolder;
     double startSeconds = 0.0;
     double endSeconds = 0.0;
-    // Without one, the cut encodes with the bit rate, rate and channels that
-    // the last probe (or the last join) left in the engine, as the cutter
-    // window does.
+    // Without one, the cut keeps the source's own bit rate, rate and channels
+    // (read from the source when the cut opens it, never from what an earlier
+    // probe or job left in the engine), which copies an MP3's frames.
     std::optional<JobEncoding> encoding;
     // An MP3 cut at its own settings copies its frames (lossless) unless this
     // is false.

@@ -234,13 +234,13 @@ TEST(CutFailures, EachFailsTheEntryWithItsReasonAndLeavesNoFile) {
 
     struct Row {
         std::string input, folder;
-        std::string reasonStart;  // input-side causes are checked whole
+        std::string reasonStart;  // the file or folder at fault, then the cause
     };
     const Row rows[] = {
         {dir.file("missing.wav"), out, dir.file("missing.wav") + ": No such file or directory"},
         {silentVideo, out, silentVideo + ": no audio stream"},
-        {tone, dir.file("nowhere"), dir.file("nowhere/tone.mp3") + ": "},
-        {tone, dir.file("plain"), dir.file("plain/tone.mp3") + ": "},
+        {tone, dir.file("nowhere"), dir.file("nowhere") + ": the output folder does not exist"},
+        {tone, dir.file("plain"), dir.file("plain") + ": the output folder is not a folder"},
     };
     for (const Row& row : rows) {
         AVConvert engine;

@@ -162,22 +162,26 @@ TEST(Join, StopDuringTheSecondEntryKeepsWhatWasJoined) {
     EXPECT_LT(out.seconds(), 55.0);
 }
 
-// The cut takes bit rate, rate and channels from whatever the last probe or
-// join left in the engine (MP3 sources keep that bit rate).
-TEST(JoinAndCut, EachJobUsesTheSettingsLeftBeforeIt) {
+// A cut without settings keeps its source's own, whatever a probe of another
+// file or a join with other settings left in the engine before it: an MP3
+// source is then copied, not re-encoded.
+TEST(JoinAndCut, ACutKeepsItsSourceSettingsAfterOtherJobs) {
     TempDir dir;
     const std::string mp3 = dir.file("src.mp3");
     MakeSine(mp3, 2.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "320k"});
-    MakeSine(dir.file("x.wav"), 1.0, 44100, 2);
+    MakeSine(dir.file("x.wav"), 1.0, 22050, 1);
     AVConvert engine;
 
     std::filesystem::create_directory(dir.file("cut1"));
     std::filesystem::create_directory(dir.file("cut2"));
-    ASSERT_EQ(Probe(engine, mp3), 0);
+    // The last probe was of another file, of other settings.
+    ASSERT_EQ(Probe(engine, dir.file("x.wav")), 0);
     RunJob(engine, CutJob{mp3, dir.file("cut1"), 0.5, 1.5});
+    EXPECT_TRUE(engine.m_lossless);
     auto out = DecodeAudioFile(dir.file("cut1/src.mp3"));
     EXPECT_EQ(out.bitRate, 320000);
     EXPECT_EQ(out.sampleRate, 44100);
+    EXPECT_EQ(out.channels, 2);
 
     const JoinJob job =
         MakeJoin({{dir.file("x.wav"), 1}, {mp3, 2}}, dir.path().string(), 64000, 22050, 1);
@@ -189,11 +193,21 @@ TEST(JoinAndCut, EachJobUsesTheSettingsLeftBeforeIt) {
 
     // A cut right after the join, with no probe in between.
     RunJob(engine, CutJob{mp3, dir.file("cut2"), 0.5, 1.5});
+    EXPECT_TRUE(engine.m_lossless);
     out = DecodeAudioFile(dir.file("cut2/src.mp3"));
-    EXPECT_EQ(out.bitRate, 64000);
+    EXPECT_EQ(out.bitRate, 320000);
+    EXPECT_EQ(out.sampleRate, 44100);
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_NEAR(out.seconds(), 1.0, 0.001);
+
+    // Settings the job gives are the ones used.
+    std::filesystem::create_directory(dir.file("cut3"));
+    RunJob(engine, CutJob{mp3, dir.file("cut3"), 0.5, 1.5, JobEncoding{96000, 22050, 1}});
+    EXPECT_FALSE(engine.m_lossless);
+    out = DecodeAudioFile(dir.file("cut3/src.mp3"));
+    EXPECT_EQ(out.bitRate, 96000);
     EXPECT_EQ(out.sampleRate, 22050);
     EXPECT_EQ(out.channels, 1);
-    EXPECT_NEAR(out.seconds(), 1.0, 0.001);
 }
 
 }  // namespace
