@@ -337,6 +337,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopCutTest,
                              return info.param == StopWay::StopButton ? "StopButton" : "CloseBox";
                          });
 
+// What the joiner takes in or writes never changes a cut: the cut keeps its
+// source's own bit rate, rate and channels, so an MP3 is still copied.
+TEST_F(WorkflowTest, ACutKeepsItsSourceSettingsAfterJoinerAddsAndAMerge) {
+    const std::string source = m_dir.file("tone.mp3");
+    ASSERT_TRUE(MakeMp3Tone(source, 6.0, 440.0));
+    Add({source});
+    SetPoints("00:00:01.000", "00:00:03.000");
+
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 2; ++i) {
+        testsupport::ToneSpec spec;
+        spec.sampleRate = 22050;
+        spec.channels = 1;
+        spec.extraOutputArgs = {"-c:a", "libmp3lame", "-b:a", "32k", "-f", "mp3"};
+        rows.push_back(m_dir.file("small" + std::to_string(i) + ".mp3"));
+        ASSERT_TRUE(testsupport::MakeTone(rows.back(), spec));
+    }
+    Add(rows);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    Run([&] { window().OnMerge(); });
+    ASSERT_EQ(Messages(), std::vector<std::string>{JoinSuccess(m_outFolder + "/small0.mp3")});
+
+    SelectTab(CKelvaroDlg::kCutterTab);
+    Run([&] { window().OnConvert(); });
+    const std::string output = m_outFolder + "/tone.mp3";
+    EXPECT_EQ(Messages().back(), CutSuccess(output));
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=sample_rate"), "44100");
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=channels"), "2");
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), "128000");
+}
+
 // ---------------------------------------------------------------------------
 // Joiner
 
