@@ -29,6 +29,9 @@ constexpr const char* kAllowedFormats =
     "w64,wav,wv,xwma";
 
 constexpr const char* kListReason = "a list of other files, not audio";
+// FFmpeg's reader cannot find the frames of such a stream: it would open it
+// as a stream of no known codec, or as no audio at all.
+constexpr const char* kFreeFormatReason = "free-format MP3 is not supported";
 
 // Why a path that exists is not opened.
 const char* NotRegularReason(mode_t mode) {
@@ -202,6 +205,11 @@ OpenStep OpenDescriptor(int descriptor, const std::string& nameHint, InputFormat
     DescriptorBytes bytes(descriptor, uint64_t(info.st_size));
     if (NamesOtherFiles(bytes)) {
         error = kListReason;
+        close(descriptor);
+        return OpenStep::CannotOpen;
+    }
+    if (LooksLikeFreeFormatMpegAudio(bytes)) {
+        error = kFreeFormatReason;
         close(descriptor);
         return OpenStep::CannotOpen;
     }
