@@ -44,12 +44,10 @@ QString RefusalReason(const ProbedFile& file) {
     switch (file.result) {
         case 0:
             break;
-        case -1:
-            return QStringLiteral("it cannot be opened as a media file");
         case -2:
             return QStringLiteral("no stream information could be read from it");
         default:
-            return QStringLiteral("it cannot be decoded");
+            return QStringLiteral("it cannot be opened as a media file");
     }
     if (!file.hasAudio()) return QStringLiteral("it holds no audio stream");
     return QStringLiteral("its length cannot be read");

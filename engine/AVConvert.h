@@ -86,9 +86,9 @@ public:
     std::string m_probeError;
 
     // Opens m_probePath, copies its facts and closes it again. Returns 0, or
-    // -1 (cannot open), -2 (no stream information), -4 (no decoder for its
-    // video stream), -5 (the video decoder does not open). Waits for a
-    // finished worker first; never call it while a worker runs.
+    // -1 (cannot open) or -2 (no stream information); a video stream, even
+    // one nothing can decode, is never a reason. Waits for a finished worker
+    // first; never call it while a worker runs.
     int ProbeFile();
     // The bit rate, rate and channels (and codec) of `audio` become the job's
     // values; all zero without a decoder.

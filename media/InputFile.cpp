@@ -16,9 +16,9 @@ int ProbeResultOf(OpenStep step) {
     return kProbeCannotOpen;
 }
 
-// Picks the streams of an opened container and opens their decoders. On
-// failure whatever it opened is released by its holders when the caller's
-// object is reset.
+// Picks the streams of an opened container and opens the audio decoder. The
+// video stream is only noted: a cover is carried by copying its packet, and
+// nothing else of a video is ever used, so no video decoder is opened.
 int ReadStreams(InputFile& input) {
     AVFormatContext* raw = input.format.get();
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
@@ -26,19 +26,6 @@ int ReadStreams(InputFile& input) {
     }
     input.audioStream = DefaultAudioStream(raw);
 
-    if (input.videoStream >= 0) {
-        std::string error;
-        switch (OpenDecoder(raw->streams[input.videoStream], input.videoDecoder, error)) {
-            case DecoderState::Opened:
-                break;
-            case DecoderState::NoDecoder:
-                input.error = "video: " + error;
-                return kProbeNoVideoDecoder;
-            case DecoderState::OpenFailed:
-                input.error = "video: " + error;
-                return kProbeVideoDecoderFails;
-        }
-    }
     if (input.audioStream >= 0) {
         input.audioDecoderOpen = OpenDecoder(raw->streams[input.audioStream], input.audioDecoder,
                                              input.error) == DecoderState::Opened;
@@ -81,10 +68,6 @@ const char* ProbeResultText(int result) {
             return "cannot open";
         case kProbeNoStreamInfo:
             return "cannot read stream information";
-        case kProbeNoVideoDecoder:
-            return "no decoder for its video stream";
-        case kProbeVideoDecoderFails:
-            return "cannot open the video decoder";
         default:
             return "unknown error";
     }

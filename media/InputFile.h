@@ -10,18 +10,17 @@ enum ProbeResult : int {
     kProbeOk = 0,
     kProbeCannotOpen = -1,
     kProbeNoStreamInfo = -2,
-    kProbeNoVideoDecoder = -4,
-    kProbeVideoDecoderFails = -5,
 };
 
-// One opened input: its container, its last video stream and its default
-// audio stream, and a decoder for each. Everything is released when the
+// One opened input: its container, its default audio stream with a decoder,
+// and its last video stream (a cover picture included), which is only noted:
+// audio work never decodes video, so a video stream FFmpeg cannot decode
+// does not stand in the way of the audio. Everything is released when the
 // object goes away.
 struct InputFile {
     InputFormatPtr format;
-    CodecContextPtr videoDecoder;
     CodecContextPtr audioDecoder;  // allocated when the audio codec has a decoder
-    int videoStream = -1;
+    int videoStream = -1;          // noted, never decoded
     int audioStream = -1;
     bool audioDecoderOpen = false;
     // Why opening failed, or why the audio decoder did not open (English,
@@ -32,8 +31,8 @@ struct InputFile {
 };
 
 // Opens `path` (see OpenContainer), picks the streams (the last video stream,
-// the default audio stream) and opens their decoders. A video stream must be
-// decodable; whether the audio decoder opened is left in `audioDecoderOpen`.
+// the default audio stream) and opens the audio decoder; whether it opened is
+// left in `audioDecoderOpen`. A file is refused here only for its container.
 int OpenMediaFile(const std::string& path, InputFile& input);
 
 // A second, independent opening of the file `opened` reads (see

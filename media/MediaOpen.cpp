@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "InputStream.h"
 #include "MpegAudioSniff.h"
@@ -28,6 +29,9 @@ constexpr const char* kAllowedFormats =
     "w64,wav,wv,xwma";
 
 constexpr const char* kListReason = "a list of other files, not audio";
+// FFmpeg's reader cannot find the frames of such a stream: it would open it
+// as a stream of no known codec, or as no audio at all.
+constexpr const char* kFreeFormatReason = "free-format MP3 is not supported";
 
 // Why a path that exists is not opened.
 const char* NotRegularReason(mode_t mode) {
@@ -103,8 +107,38 @@ std::string ImplausibleReason(const AVFormatContext* format, const AVStream* aud
     return {};
 }
 
+// Per-stream decoder options for FFmpeg's reading of the stream information,
+// freed with the object.
+class StreamInfoOptions {
+public:
+    // FFmpeg's reading would open a decoder for every stream whose header
+    // leaves a parameter open, a cover picture's included, and decode a frame
+    // of it. Nothing here uses decoded video, so each video stream gets a
+    // list of allowed decoders that names none: no video decoder is opened,
+    // and a video codec FFmpeg cannot decode costs nothing. The refusal is
+    // expected, so its complaint is logged only at debug level.
+    explicit StreamInfoOptions(const AVFormatContext* format) : m_options(format->nb_streams) {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (format->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            av_dict_set(&m_options[i], "codec_whitelist", "no-video-decoder", 0);
+            av_dict_set_int(&m_options[i], "log_level_offset", AV_LOG_DEBUG - AV_LOG_ERROR, 0);
+        }
+    }
+    ~StreamInfoOptions() {
+        for (AVDictionary*& options : m_options) av_dict_free(&options);
+    }
+    StreamInfoOptions(const StreamInfoOptions&) = delete;
+    StreamInfoOptions& operator=(const StreamInfoOptions&) = delete;
+
+    AVDictionary** get() { return m_options.empty() ? nullptr : m_options.data(); }
+
+private:
+    std::vector<AVDictionary*> m_options;
+};
+
 OpenStep ReadStreamInfo(AVFormatContext* format, std::string& error) {
-    const int result = avformat_find_stream_info(format, nullptr);
+    StreamInfoOptions options(format);
+    const int result = avformat_find_stream_info(format, options.get());
     const InputStream* stream = StreamOf(format);
     if (stream != nullptr && stream->failure() != 0) {
         error = stream->FailureText();
@@ -171,6 +205,11 @@ OpenStep OpenDescriptor(int descriptor, const std::string& nameHint, InputFormat
     DescriptorBytes bytes(descriptor, uint64_t(info.st_size));
     if (NamesOtherFiles(bytes)) {
         error = kListReason;
+        close(descriptor);
+        return OpenStep::CannotOpen;
+    }
+    if (LooksLikeFreeFormatMpegAudio(bytes)) {
+        error = kFreeFormatReason;
         close(descriptor);
         return OpenStep::CannotOpen;
     }

@@ -8,3 +8,9 @@
 // the tag and the frames for another container (MPEG-TS, H.263) and find no
 // audio; such a file is then opened as MPEG audio directly.
 bool LooksLikeMpegAudio(mp3::ByteSource& source);
+
+// True when the file's audio starts (after its leading ID3v2 tags) with two
+// free-format MPEG audio frames: frames whose header gives no bit rate, so
+// that only the distance to the next header tells their length. FFmpeg reads
+// no such stream; this lets the refusal name the real cause.
+bool LooksLikeFreeFormatMpegAudio(mp3::ByteSource& source);

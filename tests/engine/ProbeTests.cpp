@@ -79,7 +79,9 @@ const ProbeCase kProbeCases[] = {
              {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-c:v", "mpeg4", p}));
      },
      "silent.mp4", 0, 0, 0, 0, 0, 1.0, 0.1},
-    {"UndecodableVideoRejected",
+    // The video is never decoded, so a video codec nothing can decode does
+    // not matter (see UndecodableVideoTests for MP4 and Matroska cuts).
+    {"UndecodableVideoAccepted",
      [](const std::string& p) {
          ASSERT_TRUE(
              RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi",
@@ -87,7 +89,7 @@ const ProbeCase kProbeCases[] = {
          // An unknown four-character code leaves the video without a decoder.
          PatchBytes(p, "FMP4", "QQQQ");
      },
-     "unknown.avi", -4, 0, 0, 0, 0, 0, 0},
+     "unknown.avi", 0, 0x10000, 44100, 1, 705600, 1.0, 0.001},
     {"TruncatedMp3Accepted",
      [](const std::string& p) {
          MakeSine(p, 2.0, 44100, 2, {"-c:a", "libmp3lame"});

@@ -84,7 +84,7 @@ void OpenFromMemory(const uint8_t* data, size_t size, uint8_t seekChoice, uint8_
     {
         ::InputFile input;
         const int result = OpenMediaStream(io.get(), nameHint, input);
-        fuzz::Trap(result == 0 || result == -1 || result == -2 || result == -4 || result == -5);
+        fuzz::Trap(result == 0 || result == -1 || result == -2);
     }
 }
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AVConvert engine;
     engine.m_probePath = input.path();
     const int probe = engine.ProbeFile();
-    fuzz::Trap(probe == 0 || probe == -1 || probe == -2 || probe == -4 || probe == -5);
+    fuzz::Trap(probe == 0 || probe == -1 || probe == -2);
     if (probe == 0) {
         fuzz::Trap(engine.m_defaultStartUs == 0);
         fuzz::Trap(engine.m_defaultEndUs == engine.m_durationUs);

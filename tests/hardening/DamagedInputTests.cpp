@@ -166,7 +166,7 @@ TEST_P(DamagedInput, ProbeReturnsAStatus) {
         engine.m_probePath = m_input;
         probe = engine.ProbeFile();
     });
-    EXPECT_TRUE(probe == 0 || probe == -1 || probe == -2 || probe == -4 || probe == -5) << probe;
+    EXPECT_TRUE(probe == 0 || probe == -1 || probe == -2) << probe;
     if (GetParam().probeMustFail) {
         EXPECT_LT(probe, 0);
     }
