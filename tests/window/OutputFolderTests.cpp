@@ -114,7 +114,8 @@ TEST_F(OutputFolderTest, ConvertAndMergeRefuseBadFoldersBeforeStarting) {
         command();
         EXPECT_TRUE(m_messages->calls().empty());
         EXPECT_EQ(m_dlg->lastOutputFolder(), before);
-        EXPECT_FALSE(g_engine->IsWorkerRunning());
+        // No job was started: the engine need not even exist.
+        EXPECT_TRUE(g_engine == nullptr || !g_engine->IsWorkerRunning());
         EXPECT_FALSE(m_dlg->jobMonitor().running());
     }
 }
