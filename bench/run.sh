@@ -16,6 +16,8 @@
 set -euo pipefail
 # Arguments are split on spaces below; nothing here relies on file-name globbing.
 set -f
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if (($# < 1)); then
     echo "usage: $0 BUILD_DIR [RUNS]" >&2
@@ -33,26 +35,9 @@ LEN="${BENCH_SECONDS:-600}"
 CLI="$BUILD_DIR/cli/zorvani-cli"
 GNU_TIME=/usr/bin/time
 
-for tool in "$CLI" "$GNU_TIME" "$(command -v ffmpeg || true)"; do
-    if [[ -z "$tool" || ! -x "$tool" ]]; then
-        echo "missing: ${tool:-ffmpeg} (build zorvani-cli, install ffmpeg and time)" >&2
-        exit 2
-    fi
-done
+require_tools "build zorvani-cli, install ffmpeg and time" "$CLI" "$GNU_TIME" "$(command -v ffmpeg || true)"
 
-if [[ -n "${BENCH_WORK:-}" ]]; then
-    WORK="$BENCH_WORK"
-    mkdir -p "$WORK"
-else
-    WORK="$(mktemp -d /tmp/zorvani-bench.XXXXXX)"
-    if [[ "${BENCH_KEEP:-0}" != 1 ]]; then
-        trap 'rm -rf "$WORK"' EXIT
-    fi
-fi
-INPUTS="$WORK/inputs"
-mkdir -p "$INPUTS"
-
-ffmpeg_quiet() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+make_workdir
 
 # Programme-like material rather than a pure tone: pink noise under two tones,
 # so the encoder works as hard as it does on music.

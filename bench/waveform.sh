@@ -15,6 +15,8 @@
 # quiet machine.
 set -euo pipefail
 set -f
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if (($# < 1)); then
     echo "usage: $0 BUILD_DIR [RUNS]" >&2
@@ -24,26 +26,11 @@ BUILD_DIR="$(cd "$1" && pwd)"
 RUNS="${2:-3}"
 TIMING="$BUILD_DIR/tests/waveform/waveform_timing"
 GNU_TIME=/usr/bin/time
-for tool in "$TIMING" "$GNU_TIME" "$(command -v ffmpeg || true)"; do
-    if [[ -z "$tool" || ! -x "$tool" ]]; then
-        echo "missing: ${tool:-ffmpeg} (build with ZORVANI_TESTS=ON, install ffmpeg and time)" >&2
-        exit 2
-    fi
-done
+require_tools "build with ZORVANI_TESTS=ON, install ffmpeg and time" "$TIMING" "$GNU_TIME" "$(command -v ffmpeg || true)"
 
-if [[ -n "${BENCH_WORK:-}" ]]; then
-    WORK="$BENCH_WORK"
-    mkdir -p "$WORK"
-else
-    WORK="$(mktemp -d /tmp/zorvani-bench.XXXXXX)"
-    if [[ "${BENCH_KEEP:-0}" != 1 ]]; then
-        trap 'rm -rf "$WORK"' EXIT
-    fi
-fi
-INPUTS="$WORK/inputs"
+make_workdir
 RESULTS="$WORK/results"
-mkdir -p "$INPUTS" "$RESULTS"
-ffmpeg_quiet() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+mkdir -p "$RESULTS"
 
 if [[ ! -s "$INPUTS/ten192.mp3" ]]; then
     echo "generating ten192.mp3 (10 minutes, 192 kbps)" >&2
