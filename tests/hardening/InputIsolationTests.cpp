@@ -206,14 +206,16 @@ TEST(InputIsolation, AbsurdInputsAreRefusedQuicklyWithTheirReason) {
 
         testsupport::TempDir out;
         // To past the end: the reading meets what is absurd about the file.
-        const CutOutcome cut = CutWithin(input, out.path().string(), kRefusalTimeLimit, 0.5, 10.0);
+        // The time bound is the probe's; the cut and the join only must not
+        // hang (under ThreadSanitizer a refusal takes tens of seconds).
+        const CutOutcome cut = CutWithin(input, out.path().string(), kJobTimeLimit, 0.5, 10.0);
         EXPECT_EQ(cut.status, 2) << StatusText(cut.status);
         EXPECT_TRUE(cut.files.empty());
 
         AVConvert engine;
         const auto& f = Fixtures();
         ASSERT_TRUE(engine.Start(JoinOf(engine, {f.goodJoinA, input}, out.path().string())));
-        EXPECT_TRUE(WaitWithin(engine, kRefusalTimeLimit)) << "the join hung";
+        EXPECT_TRUE(WaitWithin(engine, kJobTimeLimit)) << "the join hung";
         EXPECT_EQ(engine.m_fileStatus[0], 1);
         EXPECT_EQ(engine.m_fileStatus[1], 2) << StatusText(engine.m_fileStatus[1]);
     }
