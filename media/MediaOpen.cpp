@@ -202,23 +202,22 @@ OpenStep OpenDescriptor(int descriptor, const std::string& nameHint, InputFormat
     // Opened without blocking so that a pipe swapped in could not hold the
     // open; a regular file is read with plain blocking reads from here on.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    DescriptorBytes bytes(descriptor, uint64_t(info.st_size));
-    if (NamesOtherFiles(bytes)) {
-        error = kListReason;
-        close(descriptor);
-        return OpenStep::CannotOpen;
-    }
-    if (LooksLikeFreeFormatMpegAudio(bytes)) {
-        error = kFreeFormatReason;
-        close(descriptor);
-        return OpenStep::CannotOpen;
-    }
-    const AVInputFormat* forced = LooksLikeMpegAudio(bytes) ? av_find_input_format("mp3") : nullptr;
+    // From here the stream owns the descriptor: every refusal below closes it.
     std::unique_ptr<InputStream> stream = InputStream::Adopt(descriptor, uint64_t(info.st_size));
     if (!stream) {
         error = FFmpegErrorText(AVERROR(ENOMEM));
         return OpenStep::CannotOpen;
     }
+    DescriptorBytes bytes(stream->descriptor(), uint64_t(info.st_size));
+    if (NamesOtherFiles(bytes)) {
+        error = kListReason;
+        return OpenStep::CannotOpen;
+    }
+    if (LooksLikeFreeFormatMpegAudio(bytes)) {
+        error = kFreeFormatReason;
+        return OpenStep::CannotOpen;
+    }
+    const AVInputFormat* forced = LooksLikeMpegAudio(bytes) ? av_find_input_format("mp3") : nullptr;
     AVIOContext* io = stream->context();
     return OpenThrough(io, std::move(stream), nameHint, forced, format, error);
 }
