@@ -100,9 +100,12 @@ bool AVConvert::Start(const JoinJob& job) {
     }
     m_videoOutputEnabled = false;
     m_audioCodecId = kCodecIdMp3;
-    m_audioBitRate = job.encoding.bitRate;
-    m_audioSampleRate = job.encoding.sampleRate;
-    m_audioChannels = job.encoding.channels;
+    const JobEncoding encoding = job.encoding.value_or(JobEncoding{});
+    m_audioBitRate = encoding.bitRate;
+    m_audioSampleRate = encoding.sampleRate;
+    m_audioChannels = encoding.channels;
+    m_joinKeepsSourceSettings = !job.encoding;
+    m_frameCopyAllowed = job.frameCopyAllowed;
     ResetProgress(count);
     StartWorker(&JoinWorker);
     return true;

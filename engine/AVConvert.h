@@ -51,6 +51,8 @@ public:
     bool m_frameCopyAllowed = true;
     // The cut's job gave no settings: the worker takes the source's own.
     bool m_cutKeepsSourceSettings = true;
+    // A join without settings of its own: copies frames where the rows allow.
+    bool m_joinKeepsSourceSettings = false;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};

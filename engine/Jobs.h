@@ -53,5 +53,10 @@ struct JoinJob {
     std::vector<JoinRow> rows;
     std::string outputFolder;
     std::string extension = ".mp3";
-    JobEncoding encoding;
+    // Without one, the join keeps the files' own settings: when every row is
+    // an MP3 of one sample rate and channel count their frames are copied
+    // (lossless); otherwise the rows are encoded at JobEncoding's defaults.
+    std::optional<JobEncoding> encoding;
+    // Rows that could be copied are re-encoded when this is false.
+    bool frameCopyAllowed = true;
 };
