@@ -51,10 +51,11 @@ bool FrameCopyCut::Plan(int64_t start, int64_t end) {
         return false;
     }
     if (!m_scan.Clean()) {
-        m_why = m_scan.freeFormat       ? "free-format frames"
-                : m_scan.mixedFormat    ? "frames of different formats"
-                : m_scan.strayBytes > 0 ? "bytes between frames that belong to none"
-                                        : "no MPEG audio frame";
+        m_why = std::string("the source has ") +
+                (m_scan.freeFormat       ? "free-format frames"
+                 : m_scan.mixedFormat    ? "frames of different formats"
+                 : m_scan.strayBytes > 0 ? "bytes between frames that belong to none"
+                                         : "no MPEG audio frame");
         return false;
     }
     const auto timeline = mp3::TimelineOf(m_scan, m_why);

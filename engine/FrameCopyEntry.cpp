@@ -53,12 +53,19 @@ bool SettingsMatch(const AVConvert& engine, const FrameCopyCut& copy) {
 bool CutByFrameCopy(AVConvert& engine, int index) {
     engine.m_lossless = false;
     engine.m_reencodeReason.clear();
-    if (!engine.m_frameCopyAllowed || !engine.m_input) return false;
+    if (!engine.m_input) return false;
+    if (!engine.m_frameCopyAllowed) {
+        engine.m_reencodeReason = "re-encoding was asked for";
+        return false;
+    }
     InputFile& input = *engine.m_input;
     const AVStream* audio = input.audio();
-    if (audio == nullptr || audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
-        std::strcmp(input.format->iformat->name, "mp3") != 0)
+    if (audio == nullptr) return false;
+    if (audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
+        std::strcmp(input.format->iformat->name, "mp3") != 0) {
+        engine.m_reencodeReason = "the source is not an MP3 file";
         return false;
+    }
     const std::string requested = engine.OutputPathAt(index);
     const double given = engine.m_clipStart[size_t(index)];
     const double length = engine.m_clipLength[size_t(index)];
@@ -75,8 +82,13 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     // The frames are read from the file the input was opened as, through a
     // copy of its descriptor, never by its name again.
     const int source = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
-    if (source < 0 || !copy.Prepare(source, start, end) || !SettingsMatch(engine, copy))
+    if (source < 0) return false;
+    if (!copy.Prepare(source, start, end)) {
+        engine.m_reencodeReason = copy.why();
         return false;
+    }
+    // Other settings than the source's are a choice, not a fallback.
+    if (!SettingsMatch(engine, copy)) return false;
 
     engine.m_lossless = true;
     const std::vector<uint8_t> id3 = Id3TagBytes(input.format.get(), audio);

@@ -6,6 +6,8 @@ namespace mp3 {
 namespace {
 
 constexpr int kMaxTagSamples = 4095;
+// Audio frames a copy holds at least, behind its tag frame.
+constexpr size_t kFewestFrames = 2;
 
 // Index of the first frame whose bytes frame `index`'s main data uses: walk
 // back over the slots before it until they cover how far it reaches back.
@@ -21,11 +23,11 @@ size_t FirstFrameNeededBy(const FrameScan& scan, size_t index) {
 
 std::optional<Timeline> TimelineOf(const FrameScan& scan, std::string& why) {
     if (!scan.first || scan.first->layer != 3) {
-        why = "not MPEG audio Layer III";
+        why = "the source is not MPEG audio Layer III";
         return std::nullopt;
     }
     if (scan.vbri) {
-        why = "a VBRI header";
+        why = "the source has a VBRI header";
         return std::nullopt;
     }
     if (scan.frames.empty()) {
@@ -41,11 +43,11 @@ std::optional<Timeline> TimelineOf(const FrameScan& scan, std::string& why) {
         // Decoders take a tag frame that counts neither frames nor bytes for
         // audio.
         if (!scan.tag->frames.value_or(0) && !scan.tag->bytes.value_or(0)) {
-            why = "a Xing header without frame or byte count";
+            why = "the source has a Xing header without frame or byte count";
             return std::nullopt;
         }
         if (scan.tag->frames && *scan.tag->frames != scan.frames.size()) {
-            why = "a Xing header whose frame count is not the file's";
+            why = "the source has a Xing header whose frame count is not the file's";
             return std::nullopt;
         }
         if (scan.tag->lame && scan.tag->lame->DelayIsHonoured()) {
@@ -85,22 +87,28 @@ std::optional<CopyPlan> PlanCopy(const FrameScan& scan, const Timeline& timeline
     // starts inside the frame it also ends in, behind preroll frames, the
     // end's instructions replace what is left of the start's.
     if (rawStart % spf != 0 && rawEnd / spf == startFrame && int64_t(first) != startFrame) {
-        why = "the range starts and ends inside one frame";
+        why = "the range lies inside one frame";
         return std::nullopt;
     }
     CopyPlan plan;
     plan.firstFrame = first;
     plan.endFrame = size_t(lastFrame) + 1;
+    // A demuxer that finds the stream by two frames in a row needs a second
+    // audio frame after the tag frame, even when one holds the whole range.
+    if (plan.endFrame - plan.firstFrame < kFewestFrames) plan.endFrame = first + kFewestFrames;
     plan.start = start;
     plan.end = end;
     const int64_t delay = rawStart - int64_t(first) * spf - kDecoderDelay;
-    const int64_t padding = (lastFrame + 1) * spf + kDecoderDelay - rawEnd;
+    const int64_t padding = int64_t(plan.endFrame) * spf + kDecoderDelay - rawEnd;
     if (delay < 0) {
         why = "the start lies within the decoder's own delay";
         return std::nullopt;
     }
-    if (delay > kMaxTagSamples || padding < 0 || padding > kMaxTagSamples ||
-        plan.endFrame > scan.frames.size()) {
+    if (plan.endFrame > scan.frames.size()) {
+        why = "the source has fewer frames than a copy needs";
+        return std::nullopt;
+    }
+    if (delay > kMaxTagSamples || padding < 0 || padding > kMaxTagSamples) {
         why = "the frames the start needs take a delay of " + std::to_string(delay) +
               " samples, more than a LAME tag holds";
         return std::nullopt;

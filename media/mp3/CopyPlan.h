@@ -41,12 +41,14 @@ struct CopyPlan {
 };
 
 // Plans the copy of timeline samples [start, end) (an end past the audio is
-// held to it). Before the frame holding `start` go two granules a decoder
-// decodes whole to fill its filterbank (one MPEG-1 frame, two MPEG-2 ones),
-// and before those the frames whose bytes their main data reaches back into
-// (the bit reservoir). nullopt with `why` when the delay or padding needed
-// does not fit in 12 bits, when the range starts and ends inside one frame
-// that is not the stream's first, or when it is empty or outside the audio.
+// held to it). Before the frame holding `start` go the two granules a
+// decoder decodes whole to fill its filterbank (one MPEG-1 frame, two MPEG-2
+// ones), and before those the frames whose bytes their main data reaches
+// back into (the bit reservoir). A copy holds at least two audio frames, so
+// that a demuxer that finds a stream by two frames in a row finds it.
+// nullopt with `why` when the delay or padding needed does not fit in 12
+// bits, when the range starts and ends inside one frame that is not the
+// stream's first, or when it is empty or outside the audio.
 std::optional<CopyPlan> PlanCopy(const FrameScan& scan, const Timeline& timeline, int64_t start,
                                  int64_t end, std::string& why);
 

@@ -5,7 +5,9 @@
 // cannot be copied exactly are re-encoded and still have the right length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -75,6 +77,33 @@ std::string DecodeF32(const std::string& path) {
     return bytes;
 }
 
+// The same from mpg123 with its gapless decoding on: a second decoder that
+// reads the LAME tag's delay and padding its own way.
+std::string DecodeF32WithMpg123(const std::string& path) {
+    std::string bytes;
+    testsupport::RunProgram({"mpg123", "-q", "--gapless", "-e", "f32", "-s", path}, &bytes);
+    return bytes;
+}
+
+// mpg123's synthesis rounds a float differently depending on where in its
+// ring buffer a frame lands, so a copy that starts at another frame than the
+// source differs from the source's decode by rounding (about -150 dBFS);
+// anything a missing preroll or reservoir causes is far above this.
+constexpr float kFloatRounding = 1e-6f;
+
+// Largest difference between two runs of float samples over the shorter.
+float LargestDifference(const std::string& a, const std::string& b) {
+    const size_t count = std::min(a.size(), b.size()) / sizeof(float);
+    float largest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        float x = 0, y = 0;
+        std::memcpy(&x, a.data() + i * sizeof(float), sizeof x);
+        std::memcpy(&y, b.data() + i * sizeof(float), sizeof y);
+        largest = std::max(largest, std::abs(x - y));
+    }
+    return largest;
+}
+
 bool Verifies(const std::string& path, int64_t samples, std::string& report) {
     return testsupport::RunProgram(
                {CliPath(), "verify", path, "--length-samples", std::to_string(samples)}, &report) ==
@@ -130,6 +159,7 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
     const std::string input = s_dir->file(source.name + ".mp3");
     ASSERT_TRUE(mp3test::MakeMp3(input, source, 4.0));
     const std::string reference = DecodeF32(input);
+    const std::string reference123 = DecodeF32WithMpg123(input);
     const int64_t bytesPerSample = 4 * source.channels;
     const int64_t total = int64_t(reference.size()) / bytesPerSample;
     const int64_t spf = source.sampleRate < 32000 ? 576 : 1152;
@@ -150,6 +180,7 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
     };
     const Range ranges[] = {
         {"from 0", 0, 1500, true},
+        {"the first millisecond", 0, 1, true},
         {"to the end", 2500, 99999, true},
         {"one frame long", 2000, 2000 + frameMs + 1, true},
         {"across many frames", 700, 3300, true},
@@ -157,10 +188,14 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
     };
     for (const Range& range : ranges) {
         SCOPED_TRACE(range.name);
+        // An MPEG-2 frame is 26 ms long: its first millisecond lies inside
+        // the frame after the first and is not copied.
+        if (spf == 576 && range.endMs == 1) continue;
         testsupport::TempDir out;
         const CutResult cut = Cut(input, range.startMs, range.endMs, out.path().string());
         ASSERT_EQ(cut.exitCode, 0) << cut.output;
-        EXPECT_EQ(cut.way, range.lossless ? "lossless frame copy" : "re-encoded");
+        EXPECT_EQ(cut.way, range.lossless ? "lossless frame copy"
+                                          : "re-encoded: the range lies inside one frame");
         const int64_t a = SampleAt(range.startMs, source.sampleRate);
         const int64_t b = std::min(total, SampleAt(range.endMs, source.sampleRate));
         std::string report;
@@ -172,6 +207,11 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
         EXPECT_TRUE(decoded ==
                     reference.substr(size_t(a * bytesPerSample), size_t((b - a) * bytesPerSample)))
             << "the decode differs from the source's over the range";
+        const std::string decoded123 = DecodeF32WithMpg123(cut.path);
+        EXPECT_EQ(int64_t(decoded123.size()) / bytesPerSample, b - a);
+        EXPECT_LT(LargestDifference(decoded123, reference123.substr(size_t(a * bytesPerSample))),
+                  kFloatRounding)
+            << "mpg123's decode differs from its decode of the source over the range";
     }
 }
 
@@ -192,17 +232,19 @@ TEST(LosslessCutFallback, ReencodesWhenACopyWouldNotBeExact) {
         const char* name;
         std::string input;
         bool reencodeAsked;
+        const char* reason;
     };
     const Case cases[] = {
-        {"reservoir too far", lowRate, false},
-        {"re-encoding asked for", cbr, true},
+        {"reservoir too far", lowRate, false,
+         "re-encoded: the frames the start needs take a delay"},
+        {"re-encoding asked for", cbr, true, "re-encoded: re-encoding was asked for"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir out;
         const CutResult cut = Cut(c.input, 1000, 3000, out.path().string(), c.reencodeAsked);
         ASSERT_EQ(cut.exitCode, 0) << cut.output;
-        EXPECT_EQ(cut.way, "re-encoded");
+        EXPECT_EQ(cut.way.rfind(c.reason, 0), 0u) << cut.way;
         std::string report;
         EXPECT_TRUE(Verifies(cut.path, SampleAt(3000, 44100) - SampleAt(1000, 44100), report))
             << report;

@@ -272,8 +272,9 @@ TEST(CopyPlan, PrerollFollowsTheReservoir) {
          12 * 1152 - (11520 + 1200) + 529},
         // Start and end inside frame 10: decoders cannot drop both there.
         {"inside one frame", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 10, false, 0, 0, 0, 0},
-        // Inside the first frame, which a decoder starts with: it can.
-        {"inside the first frame", 0, 576, 2, 40, true, 0, 1, 578, 1152 - 1105 - 40 + 529},
+        // Inside the first frame, which a decoder starts with: it can; a
+        // second frame follows for demuxers that look for two in a row.
+        {"inside the first frame", 0, 576, 2, 40, true, 0, 2, 578, 2 * 1152 - 1105 - 40 + 529},
         // Frame 9 reaches 150 bytes back: two slots of 100 before it.
         {"reservoir", 150, 576, 11520 - 1105, 20000, true, 7, 19, 3 * 1152 - 529, 0},
         // 350 bytes back: four slots, a delay of 5 frames - 529 > 4095.
