@@ -138,4 +138,15 @@ bool ParseOptions(const std::vector<std::string>& args,
     return true;
 }
 
+std::string WayLine(const AVConvert& engine) {
+    if (engine.m_lossless && engine.m_framesEncoded == 0) return "lossless frame copy";
+    if (engine.m_lossless)
+        return "frames copied, " + std::to_string(engine.m_framesEncoded) + " of " +
+               std::to_string(engine.m_framesEncoded + engine.m_framesCopied) +
+               " re-encoded at the seams and edges";
+    if (!engine.m_reencodeReason.empty())
+        return "re-encoded: " + PrintablePath(engine.m_reencodeReason);
+    return "re-encoded";
+}
+
 }  // namespace cli

@@ -32,6 +32,11 @@ bool FollowWorker(AVConvert& engine, const std::string& label);
 // "Stopped, partly kept (<length in the kept file>)", and "Not reached" for
 // an entry none of whose audio is in the output. Paths are printable (see
 // PrintablePath).
+// How the job made its output: "lossless frame copy", "frames copied, 2 of
+// 80 re-encoded at the seams and edges", or "re-encoded: <why>" when a copy
+// was possible in principle, else "re-encoded".
+std::string WayLine(const AVConvert& engine);
+
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or

@@ -73,12 +73,7 @@ int RunCut(const std::vector<std::string>& args) {
 
     const uint8_t status = engine.m_fileStatus[0];
     if (status != kStatusFailed) {
-        if (engine.m_lossless)
-            std::printf("lossless frame copy\n");
-        else if (!engine.m_reencodeReason.empty())
-            std::printf("re-encoded: %s\n", cli::PrintablePath(engine.m_reencodeReason).c_str());
-        else
-            std::printf("re-encoded\n");
+        std::printf("%s\n", cli::WayLine(engine).c_str());
     }
     if (status == kStatusCompleted) {
         std::printf("%s\n", cli::PrintablePath(engine.m_outputPaths[0]).c_str());

@@ -1,11 +1,14 @@
 // zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100]
-// [--channels 2]: joins the files in order into one MP3 the way the joiner
-// window does, reporting "Completed", "Failure: <reason>", "Stopped, partly
+// [--channels 2] [--reencode]: joins the files in order into one MP3 the way
+// the joiner window does: MP3 files of one rate and channel count are joined
+// by copying their frames unless settings or --reencode are given (the
+// command says which way it went), reporting "Completed", "Failure: <reason>", "Stopped, partly
 // kept (<length>)" or "Not reached" per file; the last line printed is the
 // path written. Ctrl-C,
 // SIGTERM and SIGHUP stop and keep what was joined so far. Exits 1 when any
 // file failed, nothing was written or the join was stopped.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +43,14 @@ int RunJoin(const std::vector<std::string>& args) {
     cli::QuietLibraryLog();
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
-    if (!cli::ParseOptions(args, {"--out", "--bitrate", "--rate", "--channels"}, options, files))
+    std::vector<std::string> valueArgs = args;
+    const auto reencode = std::find(valueArgs.begin(), valueArgs.end(), "--reencode");
+    const bool forceReencode = reencode != valueArgs.end();
+    if (forceReencode) valueArgs.erase(reencode);
+    if (!cli::ParseOptions(valueArgs, {"--out", "--bitrate", "--rate", "--channels"}, options,
+                           files))
         return 2;
+    bool settingsGiven = false;
     // The output settings' start-up values.
     std::string folder = ".";
     int32_t bitRate = 128000, rate = 44100, channels = 2;
@@ -50,12 +59,13 @@ int RunJoin(const std::vector<std::string>& args) {
         if (name == "--bitrate") bitRate = ParseNumber(value, true);
         if (name == "--rate") rate = ParseNumber(value, false);
         if (name == "--channels") channels = ParseNumber(value, false);
+        if (name != "--out") settingsGiven = true;
     }
     if (files.size() < 2 || bitRate <= 0 || rate <= 0 || channels <= 0 ||
         int(files.size()) > AVConvert::kMaxJobEntries) {
         std::fprintf(stderr,
                      "usage: zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] "
-                     "[--rate 44100] [--channels 2]\n");
+                     "[--rate 44100] [--channels 2] [--reencode]\n");
         return 2;
     }
 
@@ -68,7 +78,11 @@ int RunJoin(const std::vector<std::string>& args) {
     }
 
     AVConvert engine;
-    JoinJob job{{}, folder, ".mp3", JobEncoding{bitRate, rate, channels}};
+    // Without settings the files keep their own: copied when they can be,
+    // else encoded at the start-up values.
+    JoinJob job{{}, folder, ".mp3", std::nullopt};
+    if (settingsGiven) job.encoding = JobEncoding{bitRate, rate, channels};
+    job.frameCopyAllowed = !forceReencode;
     for (const std::string& file : files) {
         // Every file is probed as the joiner list does when it is added; the
         // row's range is the whole file.
@@ -86,6 +100,7 @@ int RunJoin(const std::vector<std::string>& args) {
     }
     const bool stopped = cli::FollowWorker(engine, "join");
 
+    if (!engine.m_writtenPath.empty()) std::printf("%s\n", cli::WayLine(engine).c_str());
     int failed = 0;
     for (int i = 0; i < int(files.size()); ++i) {
         const std::string& file = files[size_t(i)];
@@ -108,7 +123,8 @@ int RunJoin(const std::vector<std::string>& args) {
 }
 
 const cli::CommandRegistration reg{
-    "join", "join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100] [--channels 2]",
+    "join",
+    "join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100] [--channels 2] [--reencode]",
     "join files in order into one MP3", &RunJoin};
 
 }  // namespace

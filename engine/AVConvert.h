@@ -69,6 +69,10 @@ public:
     // been copied ("frame at 00:01:02.300 does not decode"); empty when it was
     // not. Written by the worker; read once the job has ended.
     std::string m_reencodeReason;
+    // A copying job's frames: copied from the sources, and encoded at its
+    // seams and edges.
+    int64_t m_framesCopied = 0;
+    int64_t m_framesEncoded = 0;
     // Seconds of each join entry's audio in the joined file, written by the
     // worker as each entry ends (a stopped entry counts what it gave before
     // the stop); read once the worker has returned. Sized by the job's start.

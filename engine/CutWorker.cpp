@@ -4,7 +4,7 @@
 #include "AudioPump.h"
 #include "AudioTimeline.h"
 #include "EntryOutput.h"
-#include "FrameCopyCut.h"
+#include "FrameCopyEntry.h"
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "RangeRules.h"

@@ -12,7 +12,8 @@
 #include "CopyOutputFile.h"
 #include "EncoderChoice.h"
 #include "EntryOutput.h"
-#include "FrameCopyCut.h"
+#include "FrameCopyEntry.h"
+#include "Mp3Render.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
 #include "MediaOpen.h"
@@ -41,7 +42,7 @@ bool EndsWithMp3(const std::string& path) {
 }
 
 // The job asks for what the source already is.
-bool SettingsMatch(const AVConvert& engine, const FrameCopyCut& copy) {
+bool SettingsMatch(const AVConvert& engine, const Mp3Render& copy) {
     const int bitRate = copy.constantBitRate();
     return engine.m_audioCodecId == kCodecIdMp3 && engine.m_audioSampleRate == copy.sampleRate() &&
            engine.m_audioChannels == copy.channels() &&
@@ -73,22 +74,24 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
         !(length > 0))
         return false;
 
-    FrameCopyCut copy;
     const int rate = audio->codecpar->sample_rate;
+    if (rate <= 0) return false;
     const int64_t start = SecondsToSample(given, rate);
     const int64_t end = length < kMaxSeconds ? SecondsToSample(given + length, rate)
                                              : std::numeric_limits<int64_t>::max();
-    if (rate <= 0) return false;
     // The frames are read from the file the input was opened as, through a
     // copy of its descriptor, never by its name again.
     const int source = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
     if (source < 0) return false;
-    if (!copy.Prepare(source, start, end)) {
-        engine.m_reencodeReason = copy.why();
+    Mp3Render render;
+    Edit edit;
+    edit.segments.push_back({engine.InputPathAt(index), source, start, end});
+    if (!render.Prepare(std::move(edit))) {
+        engine.m_reencodeReason = render.why();
         return false;
     }
     // Other settings than the source's are a choice, not a fallback.
-    if (!SettingsMatch(engine, copy)) return false;
+    if (!SettingsMatch(engine, render)) return false;
 
     engine.m_lossless = true;
     const std::vector<uint8_t> id3 = Id3TagBytes(input.format.get(), audio);
@@ -100,31 +103,33 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     }
     engine.m_clipStart[size_t(index)] = 0.0;
 
-    const double seconds = double(copy.plan().end - copy.plan().start) / rate;
-    const FrameCopyCut::Result result =
-        copy.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
+    const double seconds = double(render.totalLength()) / rate;
+    const Mp3Render::Result result =
+        render.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
             engine.m_audioClock = share * seconds;
             engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
         });
-    if (result == FrameCopyCut::Result::Reencode) {
+    engine.m_framesCopied = render.framesCopied();
+    engine.m_framesEncoded = render.framesEncoded();
+    if (result == Mp3Render::Result::Reencode) {
         // A frame that does not decode is not copied into a file called
         // complete: the cut is made again by decoding, which conceals it.
         output.Discard();
         engine.m_clipStart[size_t(index)] = given;
         engine.m_lossless = false;
-        engine.m_reencodeReason = copy.why();
+        engine.m_reencodeReason = render.why();
         engine.m_audioClock = 0.0;
         engine.m_percent = -1;
         return false;
     }
     // Only a finished file that holds audio gets a name; a stop publishes
     // what was copied so far, a failure nothing.
-    const bool hasAudio = copy.samplesWritten() > 0;
+    const bool hasAudio = render.samplesWritten() > 0;
     const bool published =
-        PublishCutOutput(engine, index, output, result != FrameCopyCut::Result::Failed && hasAudio,
-                         result == FrameCopyCut::Result::Completed);
-    if (!published && !output.failed() && result == FrameCopyCut::Result::Failed)
-        engine.FailEntry(index, engine.InputReason(index, copy.why()));
+        PublishCutOutput(engine, index, output, result != Mp3Render::Result::Failed && hasAudio,
+                         result == Mp3Render::Result::Completed);
+    if (!published && !output.failed() && result == Mp3Render::Result::Failed)
+        engine.FailEntry(index, engine.InputReason(index, render.why()));
     engine.m_input.reset();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "AudioPump.h"
 #include "CarriedTags.h"
 #include "EntryOutput.h"
+#include "FrameCopyJoin.h"
 #include "FreeName.h"
 #include "InputFile.h"
 #include "MediaOpen.h"
@@ -119,6 +120,8 @@ void JoinWorker(AVConvert* engine) {
     engine->m_output.reset();
     engine->m_writtenPath.clear();
     engine->m_audioClock = 0.0;
+    // MP3 rows at their own settings are joined by copying their frames.
+    if (JoinByFrameCopy(*engine)) return;
     int outputEntry = -1;
     // The entry a stop came in; whether it had begun to give audio, and
     // where that audio begins in the output.

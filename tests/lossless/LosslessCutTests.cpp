@@ -3,6 +3,7 @@
 // source's bytes, the decode is the source's over the range sample for
 // sample, and `zorvani-cli verify` passes at one-sample tolerance. Cuts that
 // cannot be copied exactly are re-encoded and still have the right length.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 #include "ByteSource.h"
 #include "CopyOutputFile.h"
 #include "CopyPlan.h"
-#include "FrameCopyCut.h"
+#include "Mp3Render.h"
 #include "FrameScanner.h"
 #include "Jobs.h"
 #include "Mp3Fixtures.h"
@@ -153,7 +154,8 @@ testsupport::TempDir* LosslessCut::s_dir = nullptr;
 
 // From 0, to the end, one frame long (just over, so that it spans two),
 // across many frames, and inside one frame (decoders cannot drop a start
-// and an end inside the same frame: that one is re-encoded).
+// and an end inside the same frame: its frames are encoded, at the right
+// length).
 TEST_P(LosslessCut, RangesAreExactCopies) {
     const Mp3Source& source = GetParam();
     const std::string input = s_dir->file(source.name + ".mp3");
@@ -194,8 +196,10 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
         testsupport::TempDir out;
         const CutResult cut = Cut(input, range.startMs, range.endMs, out.path().string());
         ASSERT_EQ(cut.exitCode, 0) << cut.output;
-        EXPECT_EQ(cut.way, range.lossless ? "lossless frame copy"
-                                          : "re-encoded: the range lies inside one frame");
+        if (range.lossless)
+            EXPECT_EQ(cut.way, "lossless frame copy");
+        else
+            EXPECT_EQ(cut.way.rfind("frames copied, ", 0), 0u) << cut.way;
         const int64_t a = SampleAt(range.startMs, source.sampleRate);
         const int64_t b = std::min(total, SampleAt(range.endMs, source.sampleRate));
         std::string report;
@@ -218,37 +222,36 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
 INSTANTIATE_TEST_SUITE_P(Mp3, LosslessCut, testing::ValuesIn(mp3test::StandardSources()),
                          [](const auto& info) { return info.param.name; });
 
-// Sources the copy cannot reproduce exactly, and a job that asks for other
-// settings: each is re-encoded and still plays the range's length.
-TEST(LosslessCutFallback, ReencodesWhenACopyWouldNotBeExact) {
+// Where the frames a copy's start needs take more delay than a LAME tag
+// holds (at 64 kbit/s the bit reservoir reaches far back), only the first
+// frame is encoded: the rest is the source's frames, and both decoders play
+// the source's samples after it. Asked for, the whole cut is re-encoded.
+TEST(LosslessCutEdges, OnlyTheEdgeThatCannotBeCopiedIsEncoded) {
     testsupport::TempDir dir;
-    // At 64 kbit/s the bit reservoir reaches back further than a LAME tag's
-    // delay can skip.
     const std::string lowRate = dir.file("low.mp3");
     ASSERT_TRUE(mp3test::MakeMp3(lowRate, {"low", 44100, 2, {"-b:a", "64k"}}, 4.0));
-    const std::string cbr = dir.file("cbr.mp3");
-    ASSERT_TRUE(mp3test::MakeMp3(cbr, mp3test::StandardSources()[0], 4.0));
-    struct Case {
-        const char* name;
-        std::string input;
-        bool reencodeAsked;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"reservoir too far", lowRate, false,
-         "re-encoded: the frames the start needs take a delay"},
-        {"re-encoding asked for", cbr, true, "re-encoded: re-encoding was asked for"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const int64_t a = SampleAt(1000, 44100), b = SampleAt(3000, 44100);
+    {
         testsupport::TempDir out;
-        const CutResult cut = Cut(c.input, 1000, 3000, out.path().string(), c.reencodeAsked);
+        const CutResult cut = Cut(lowRate, 1000, 3000, out.path().string());
         ASSERT_EQ(cut.exitCode, 0) << cut.output;
-        EXPECT_EQ(cut.way.rfind(c.reason, 0), 0u) << cut.way;
+        EXPECT_EQ(cut.way.rfind("frames copied, 1 of ", 0), 0u) << cut.way;
         std::string report;
-        EXPECT_TRUE(Verifies(cut.path, SampleAt(3000, 44100) - SampleAt(1000, 44100), report))
-            << report;
+        EXPECT_TRUE(Verifies(cut.path, b - a, report)) << report;
+        const size_t edge = 1152 * 8;  // bytes of one frame's samples
+        for (const auto decode : {&DecodeF32, &DecodeF32WithMpg123}) {
+            const std::string source = decode(lowRate).substr(size_t(a * 8), size_t((b - a) * 8));
+            const std::string decoded = decode(cut.path);
+            ASSERT_EQ(decoded.size(), source.size());
+            EXPECT_LT(LargestDifference(decoded.substr(edge), source.substr(edge)), kFloatRounding);
+        }
     }
+    testsupport::TempDir out;
+    const CutResult asked = Cut(lowRate, 1000, 3000, out.path().string(), true);
+    ASSERT_EQ(asked.exitCode, 0) << asked.output;
+    EXPECT_EQ(asked.way, "re-encoded: re-encoding was asked for");
+    std::string report;
+    EXPECT_TRUE(Verifies(asked.path, b - a, report)) << report;
 }
 
 // A job at another bit rate than the source's is re-encoded, at that rate.
@@ -280,9 +283,11 @@ TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
     testsupport::TempDir dir;
     const std::string input = dir.file("cbr320.mp3");
     ASSERT_TRUE(mp3test::MakeMp3(input, mp3test::StandardSources()[1], 12.0));
-    FrameCopyCut copy;
+    Mp3Render copy;
     const int64_t a = SampleAt(1000, 44100), b = SampleAt(11000, 44100);
-    ASSERT_TRUE(copy.Prepare(input, a, b)) << copy.why();
+    Edit edit;
+    edit.segments.push_back({input, open(input.c_str(), O_RDONLY | O_CLOEXEC), a, b});
+    ASSERT_TRUE(copy.Prepare(std::move(edit))) << copy.why();
     CopyOutputFile output;
     ASSERT_TRUE(output.Create(dir.file("stopped.mp3"))) << output.error();
     std::atomic<bool> stop{false};
@@ -293,7 +298,7 @@ TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
     });
     int32_t suffix = -1;
     ASSERT_TRUE(output.Publish(suffix)) << output.error();
-    EXPECT_EQ(result, FrameCopyCut::Result::Stopped);
+    EXPECT_EQ(result, Mp3Render::Result::Stopped);
     EXPECT_GT(lastShare, 0.0);
     EXPECT_LT(lastShare, 1.0);
     const int64_t played = copy.samplesWritten();

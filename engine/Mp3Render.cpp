@@ -1,0 +1,582 @@
+#include "Mp3Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CopyOutputFile.h"
+#include "Crc16.h"
+#include "FrameDecodeCheck.h"
+#include "Mp3RawDecoder.h"
+#include "StretchEncoder.h"
+#include "XingTag.h"
+
+namespace {
+
+constexpr int kMaxTagSamples = 4095;
+// A copy is read and written in runs of about this many bytes; a stop is seen
+// between two runs.
+constexpr size_t kRunBytes = 256 * 1024;
+// The decode check starts this far before a copied run, so that its first
+// frame is judged with the bytes it reaches back into.
+constexpr uint64_t kReservoirLeadBytes = 4096;
+// Samples fed to a stretch's encoder at a time.
+constexpr int64_t kFeedFrames = 16;
+// An output holds at least this many audio frames: demuxers find a stream by
+// two frames in a row.
+constexpr size_t kFewestFrames = 2;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int64_t FloorMod(int64_t a, int64_t b) {
+    return a - FloorDiv(a, b) * b;
+}
+
+std::optional<mp3::FrameHeader> HeaderOf(uint32_t bits) {
+    const uint8_t bytes[4] = {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8),
+                              uint8_t(bits)};
+    return mp3::ParseFrameHeader(bytes);
+}
+
+}  // namespace
+
+struct Mp3Render::Source {
+    std::string name;
+    mp3::FileSource file;
+    mp3::FrameScan scan;
+    mp3::Timeline timeline;
+    int64_t start = 0, end = 0;  // the segment, on the source's timeline
+    int64_t outStart = 0;        // its first sample in the output
+    int64_t shift = 0;           // output raw index - source raw index
+    bool aligned = false;        // its frames line up with the output's
+};
+
+Mp3Render::Mp3Render() = default;
+Mp3Render::~Mp3Render() = default;
+
+int64_t Mp3Render::segmentLength(size_t index) const {
+    return index < m_sources.size() ? m_sources[index]->end - m_sources[index]->start : 0;
+}
+
+int Mp3Render::constantBitRate() const {
+    int rate = -1;
+    for (const auto& source : m_sources) {
+        if (source->scan.varyingBitRate) return 0;
+        const auto header = HeaderOf(source->scan.frames.front().header);
+        if (!header || (rate >= 0 && rate != header->bitRate)) return 0;
+        rate = header->bitRate;
+    }
+    return std::max(rate, 0);
+}
+
+bool Mp3Render::Prepare(Edit edit) {
+    if (edit.segments.empty()) {
+        m_why = "nothing to render";
+        return false;
+    }
+    for (EditSegment& segment : edit.segments) {
+        auto source = std::make_unique<Source>();
+        source->name = segment.name;
+        if (!source->file.Adopt(segment.descriptor)) {
+            m_why = segment.name + ": " + source->file.error();
+            return false;
+        }
+        source->scan = mp3::ScanFrames(source->file);
+        const mp3::FrameScan& scan = source->scan;
+        if (!scan.readError.empty()) {
+            m_why = segment.name + ": " + scan.readError;
+            return false;
+        }
+        if (!scan.Clean()) {
+            m_why = std::string("the source has ") +
+                    (scan.freeFormat       ? "free-format frames"
+                     : scan.mixedFormat    ? "frames of different formats"
+                     : scan.strayBytes > 0 ? "bytes between frames that belong to none"
+                                           : "no MPEG audio frame");
+            return false;
+        }
+        std::string why;
+        const auto timeline = mp3::TimelineOf(scan, why);
+        if (!timeline) {
+            m_why = why;
+            return false;
+        }
+        source->timeline = *timeline;
+        source->start = std::max<int64_t>(0, segment.start);
+        source->end = std::min(segment.end, timeline->length);
+        if (source->start >= source->end) {
+            m_why = segment.name + ": the range holds no audio";
+            return false;
+        }
+        const mp3::FrameHeader& first = *scan.first;
+        if (!m_sources.empty()) {
+            const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+            if (first.version != model.version || first.sampleRate != model.sampleRate ||
+                first.channels != model.channels) {
+                m_why = "the files differ in MPEG version, sample rate or channels";
+                return false;
+            }
+        }
+        m_sources.push_back(std::move(source));
+    }
+    const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+    m_rate = model.sampleRate;
+    m_channels = model.channels;
+    m_spf = model.samplesPerFrame;
+    // main_data_begin has 9 bits in MPEG-1 and 8 in MPEG-2 and 2.5.
+    m_maxReach = model.version == 1 ? 511 : 255;
+    return PlanFrames();
+}
+
+bool Mp3Render::PlanFrames() {
+    Source& first = *m_sources.front();
+    std::string why;
+    const auto plan = mp3::PlanCopy(first.scan, first.timeline, first.start, first.end, why);
+    const int64_t firstRaw = first.start + first.timeline.skip;
+    // A frame always holds the same number of samples, so only the segments
+    // whose frames fall on the output's frame grid can be copied; the delay
+    // picks the grid that lines up with the most source frames.
+    std::vector<int64_t> framesInClass(size_t(m_spf), 0);
+    int64_t outStart = 0;
+    for (const auto& source : m_sources) {
+        const int64_t grid = FloorMod(source->start + source->timeline.skip - outStart, m_spf);
+        framesInClass[size_t(grid)] += (source->end - source->start) / m_spf;
+        outStart += source->end - source->start;
+    }
+    const int64_t firstGrid = FloorMod(firstRaw, m_spf);
+    int64_t bestGrid = firstGrid;
+    for (int64_t grid = 0; grid < m_spf; ++grid)
+        if (framesInClass[size_t(grid)] > framesInClass[size_t(bestGrid)]) bestGrid = grid;
+    if (plan && bestGrid == firstGrid) {
+        // The copy of the first segment starts as a plain cut does: with the
+        // frames its start needs before it.
+        m_startCopied = true;
+        m_delay = plan->delay + mp3::kDecoderDelay;
+    } else {
+        // The first frames are encoded: the delay only places the grid.
+        m_delay = mp3::kDecoderDelay + FloorMod(bestGrid - mp3::kDecoderDelay, m_spf);
+    }
+    // FFmpeg's decoder drops the start only from the frames before the one
+    // that also carries the end's padding: when both fall in one frame
+    // after the first, a short output starts at an encoded frame 0 instead,
+    // wherever the sources' frames lie.
+    const int64_t last = m_delay + (first.end - first.start);
+    if (m_sources.size() == 1 && m_delay / m_spf > 0 && last / m_spf == m_delay / m_spf) {
+        m_startCopied = false;
+        m_delay = mp3::kDecoderDelay;
+    }
+    int64_t at = 0;
+    for (auto& source : m_sources) {
+        source->outStart = at;
+        source->shift = m_delay + at - source->start - source->timeline.skip;
+        source->aligned = FloorMod(source->shift, m_spf) == 0;
+        at += source->end - source->start;
+    }
+    m_length = at;
+    size_t frames = size_t((m_delay + m_length + m_spf - 1) / m_spf);
+    frames = std::max(frames, kFewestFrames);
+    const int64_t padding = int64_t(frames) * m_spf + mp3::kDecoderDelay - m_delay - m_length;
+    if (m_delay - mp3::kDecoderDelay > kMaxTagSamples || padding > kMaxTagSamples) {
+        m_why = "the output's delay or padding does not fit a LAME tag";
+        return false;
+    }
+
+    m_slots.assign(frames, Slot{});
+    for (size_t m = 0; m < frames; ++m) {
+        const int64_t begin = int64_t(m) * m_spf;
+        const int64_t end = begin + m_spf;
+        const int64_t playedBegin = std::max(begin, m_delay);
+        const int64_t playedEnd = std::min(end, m_delay + m_length);
+        size_t segment = 0;
+        if (playedBegin < playedEnd) {
+            // Every played sample of the frame from one segment.
+            segment = SegmentAt(playedBegin);
+            if (SegmentAt(playedEnd - 1) != segment) continue;
+        } else if (end <= m_delay) {
+            // Before the start: the first segment's preroll, copied only as
+            // the plain cut's plan has it.
+            if (!m_startCopied) continue;
+        } else {
+            segment = m_sources.size() - 1;
+        }
+        const Source& source = *m_sources[segment];
+        if (!source.aligned) continue;
+        const int64_t frame = (begin - source.shift) / m_spf;
+        if (frame < 0 || frame >= int64_t(source.scan.frames.size())) continue;
+        if (segment == 0 && m_startCopied && frame < int64_t(plan->firstFrame)) continue;
+        m_slots[m] = Slot{int(segment), frame};
+    }
+    // A copied run that does not start where the source's frames before it
+    // are also copied needs an encoded frame before it to carry the bytes its
+    // main data reaches back into; the plan's own first frames excepted.
+    for (size_t m = 0; m < frames; ++m) {
+        const Slot slot = m_slots[m];
+        if (slot.segment < 0) continue;
+        const bool continues = m > 0 && m_slots[m - 1].segment == slot.segment &&
+                               m_slots[m - 1].frame == slot.frame - 1;
+        const bool planStart = m == 0 && m_startCopied;
+        if (continues || planStart) continue;
+        const bool afterEncoded = m > 0 && m_slots[m - 1].segment < 0;
+        if (!afterEncoded) m_slots[m].segment = -1;
+    }
+    return true;
+}
+
+size_t Mp3Render::SegmentAt(int64_t raw) const {
+    const int64_t sample = raw - m_delay;
+    for (size_t i = 0; i + 1 < m_sources.size(); ++i)
+        if (sample < m_sources[i + 1]->outStart) return i;
+    return m_sources.size() - 1;
+}
+
+bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
+                             std::vector<float>& out) {
+    Source& source = *m_sources[segment];
+    const int64_t frames = int64_t(source.scan.frames.size());
+    const int64_t firstFrame = FloorDiv(fromRaw, m_spf);
+    const int64_t endFrame = FloorDiv(toRaw + m_spf - 1, m_spf);
+    // Frames before the first wanted one fill the decoder's filterbank and
+    // bit reservoir; their samples are dropped.
+    int64_t decodeFrom = std::clamp<int64_t>(firstFrame - 1, 0, frames);
+    if (decodeFrom > 0 && decodeFrom < frames) {
+        int64_t reach = source.scan.frames[size_t(decodeFrom)].mainDataBegin;
+        while (reach > 0 && decodeFrom > 0) reach -= source.scan.frames[size_t(--decodeFrom)].mainDataSlot;
+    }
+    Mp3RawDecoder decoder;
+    if (!decoder.Open(m_rate, m_channels)) {
+        m_why = "no MPEG audio decoder";
+        return false;
+    }
+    std::vector<float> samples;
+    std::vector<uint8_t> bytes;
+    const int64_t decodeEnd = std::clamp<int64_t>(endFrame, 0, frames);
+    for (int64_t j = decodeFrom; j < decodeEnd; ++j) {
+        const mp3::FrameRecord& record = source.scan.frames[size_t(j)];
+        bytes.resize(record.length);
+        if (source.file.ReadAt(record.offset, bytes.data(), bytes.size()) != bytes.size()) {
+            m_why = source.name + ": " +
+                    (source.file.error().empty() ? "the file ended early" : source.file.error());
+            return false;
+        }
+        decoder.Decode(bytes.data(), bytes.size(), m_spf, samples);
+    }
+    // samples[0] is raw sample decodeFrom x spf; outside the frames, silence.
+    const int64_t base = decodeFrom * m_spf;
+    const int64_t have = int64_t(samples.size()) / m_channels;
+    for (int64_t r = fromRaw; r < toRaw; ++r) {
+        const int64_t i = r - base;
+        for (int c = 0; c < m_channels; ++c)
+            out.push_back(i >= 0 && i < have && r >= 0 ? samples[size_t(i * m_channels + c)] : 0.0f);
+    }
+    return true;
+}
+
+bool Mp3Render::Desired(int64_t fromRaw, int64_t toRaw, std::vector<float>& out) {
+    int64_t at = fromRaw;
+    while (at < toRaw) {
+        const size_t segment = SegmentAt(at);
+        int64_t until = toRaw;
+        if (segment + 1 < m_sources.size())
+            until = std::min(until, m_delay + m_sources[segment + 1]->outStart);
+        const int64_t shift = m_sources[segment]->shift;
+        if (!DecodeSource(segment, at - shift, until - shift, out)) return false;
+        at = until;
+    }
+    return true;
+}
+
+int64_t Mp3Render::CarryNeeded(size_t segment, int64_t frame) const {
+    const auto& frames = m_sources[segment]->scan.frames;
+    int64_t need = 0, slots = 0;
+    for (size_t g = size_t(frame); g < frames.size() && slots < m_maxReach; ++g) {
+        need = std::max<int64_t>(need, int64_t(frames[g].mainDataBegin) - slots);
+        slots += frames[g].mainDataSlot;
+    }
+    return need;
+}
+
+bool Mp3Render::CarryBytes(size_t segment, int64_t frame, int64_t count,
+                           std::vector<uint8_t>& out) {
+    Source& source = *m_sources[segment];
+    out.assign(size_t(count), 0);
+    int64_t left = count;
+    std::vector<uint8_t> bytes;
+    for (int64_t j = frame - 1; j >= 0 && left > 0; --j) {
+        const mp3::FrameRecord& record = source.scan.frames[size_t(j)];
+        const int64_t slot = record.mainDataSlot;
+        const int64_t take = std::min(left, slot);
+        bytes.resize(size_t(take));
+        if (source.file.ReadAt(record.offset + record.length - uint64_t(take), bytes.data(),
+                               bytes.size()) != bytes.size()) {
+            m_why = source.name + ": the file ended early";
+            return false;
+        }
+        left -= take;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + left);
+    }
+    return true;
+}
+
+bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size, uint32_t header) {
+    if (!output.Write(data, size)) {
+        m_why = output.error();
+        return false;
+    }
+    m_offsets.push_back(m_tagFrameBytes + m_audioBytes);
+    m_audioBytes += size;
+    m_musicCrc = mp3::Crc16(data, size, m_musicCrc);
+    const uint32_t index = header & 0xF000u;
+    if (m_firstBitRateIndex == 0xFFFFFFFFu) m_firstBitRateIndex = index;
+    if (index != m_firstBitRateIndex) m_constantBitRate = false;
+    return true;
+}
+
+bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop) {
+    const Slot start = m_slots[m];
+    Source& source = *m_sources[size_t(start.segment)];
+    const auto& frames = source.scan.frames;
+    size_t end = m + 1;
+    while (end < m_slots.size() && m_slots[end].segment == start.segment &&
+           m_slots[end].frame == start.frame + int64_t(end - m))
+        ++end;
+
+    FrameDecodeCheck check;
+    if (!check.Open()) {
+        m_why = "no MPEG audio decoder to check the frames with";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    // The check reads the frames before the run that it reaches back into.
+    const uint64_t firstByte = frames[size_t(start.frame)].offset;
+    size_t lead = size_t(start.frame);
+    while (lead > 0 && firstByte - frames[lead - 1].offset <= kReservoirLeadBytes) --lead;
+    for (; lead < size_t(start.frame); ++lead) {
+        bytes.resize(frames[lead].length);
+        if (source.file.ReadAt(frames[lead].offset, bytes.data(), bytes.size()) != bytes.size())
+            break;
+        check.Decodes(bytes.data(), bytes.size());
+    }
+    while (m < end) {
+        if (stop) return true;
+        size_t runEnd = m;
+        uint64_t runBytes = 0;
+        while (runEnd < end && (runBytes == 0 || runBytes < kRunBytes))
+            runBytes += frames[size_t(m_slots[runEnd++].frame)].length;
+        const mp3::FrameRecord& first = frames[size_t(m_slots[m].frame)];
+        bytes.resize(size_t(runBytes));
+        if (source.file.ReadAt(first.offset, bytes.data(), bytes.size()) != bytes.size()) {
+            m_why = source.name + ": " +
+                    (source.file.error().empty() ? "the file ended early" : source.file.error());
+            return false;
+        }
+        size_t at = 0;
+        for (size_t i = m; i < runEnd; ++i) {
+            const mp3::FrameRecord& record = frames[size_t(m_slots[i].frame)];
+            if (!check.Decodes(bytes.data() + at, record.length)) {
+                m_why = source.name + ": a frame does not decode";
+                m_slots[i].segment = -2;  // marks the reason for Write
+                return false;
+            }
+            if (!Emit(output, bytes.data() + at, record.length, record.header)) return false;
+            at += record.length;
+            ++m_framesCopied;
+        }
+        m = runEnd;
+        if (m_progress) m_progress(double(m) / double(m_slots.size()));
+    }
+    return true;
+}
+
+int Mp3Render::StretchBitRate() const {
+    // Room for the bytes a copied frame after the stretch reaches back into
+    // must be left in the stretch's last frame at the highest bit rate.
+    const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+    const int largest = mp3::FrameLength(model, 14, false);
+    int best = 0;
+    for (int index = 1; index <= 14; ++index) {
+        if (mp3::FrameLength(model, index, true) + m_maxReach > largest) break;
+        const uint32_t bits = (model.bits & ~0xF000u) | (uint32_t(index) << 12);
+        if (const auto header = HeaderOf(bits)) best = header->bitRate;
+    }
+    // No more than the sources spend on average.
+    const Source& source = *m_sources.front();
+    const double seconds = double(source.scan.frames.size()) * m_spf / m_rate;
+    const double average = seconds > 0 ? double(source.scan.audioBytes) * 8 / seconds : best;
+    int chosen = 0;
+    for (int index = 1; index <= 14; ++index) {
+        const uint32_t bits = (model.bits & ~0xF000u) | (uint32_t(index) << 12);
+        const auto header = HeaderOf(bits);
+        if (header && header->bitRate <= best && (chosen == 0 || header->bitRate <= average))
+            chosen = header->bitRate;
+    }
+    return chosen;
+}
+
+bool Mp3Render::EncodeRange(size_t m, size_t end, std::vector<std::vector<uint8_t>>& made) {
+    StretchEncoder encoder;
+    if (!encoder.Open(m_rate, m_channels, StretchBitRate(), m_why)) return false;
+    const int64_t spf = m_spf;
+    const int64_t delay = encoder.delay();
+    // Encoder frame k decodes to the samples given from k x spf - delay on.
+    // The encoder starts a frame or two before the stretch on the samples
+    // there, so that the stretch's first frame follows the copied one before
+    // it without a step; it goes on a little past the end for the same
+    // reason at the other side.
+    const int64_t warmFrames = (delay + spf - 1) / spf + 1;
+    const int64_t origin = int64_t(m) * spf + delay - warmFrames * spf;
+    const int64_t total = (warmFrames + int64_t(end - m) + 2) * spf;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<float> input;
+    for (int64_t fed = 0; fed < total; fed += kFeedFrames * spf) {
+        input.clear();
+        const int64_t count = std::min(kFeedFrames * spf, total - fed);
+        if (!Desired(origin + fed, origin + fed + count, input)) return false;
+        if (!encoder.Feed(input, frames, m_why)) return false;
+    }
+    if (!encoder.Flush(frames, m_why)) return false;
+    if (int64_t(frames.size()) < warmFrames + int64_t(end - m)) {
+        m_why = "the MP3 encoder made fewer frames than asked for";
+        return false;
+    }
+    made.assign(std::make_move_iterator(frames.begin() + long(warmFrames)),
+                std::make_move_iterator(frames.begin() + long(warmFrames) + long(end - m)));
+    return true;
+}
+
+bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output) {
+    const auto stretchEnd = [&](size_t from) {
+        while (from < m_slots.size() && m_slots[from].segment < 0) ++from;
+        return from;
+    };
+    size_t end = stretchEnd(m);
+    std::vector<std::vector<uint8_t>> made;
+    for (;;) {
+        if (!EncodeRange(m, end, made)) return false;
+        if (end >= m_slots.size()) break;
+        // The copied frame after the stretch finds the bytes its main data
+        // reaches back into at the end of the stretch's last frame, which is
+        // made longer (a higher bit rate index) to hold them.
+        const Slot after = m_slots[end];
+        const int64_t carry = CarryNeeded(size_t(after.segment), after.frame);
+        std::vector<uint8_t>& last = made.back();
+        const auto header = mp3::ParseFrameHeader(last.data());
+        if (!header || header->crcProtected) {
+            m_why = "the MP3 encoder made a frame that does not parse";
+            return false;
+        }
+        if (carry == 0) break;
+        int index = header->bitRateIndex;
+        while (index <= 14 && mp3::FrameLength(*header, index, false) < int(last.size()) + carry)
+            ++index;
+        if (index <= 14) {
+            std::vector<uint8_t> bytes;
+            if (!CarryBytes(size_t(after.segment), after.frame, carry, bytes)) return false;
+            const uint32_t bits =
+                (header->bits & ~0xF000u & ~0x0200u) | (uint32_t(index) << 12);
+            last.resize(size_t(mp3::FrameLength(*header, index, false)), 0);
+            last[0] = uint8_t(bits >> 24);
+            last[1] = uint8_t(bits >> 16);
+            last[2] = uint8_t(bits >> 8);
+            last[3] = uint8_t(bits);
+            std::copy(bytes.begin(), bytes.end(), last.end() - long(bytes.size()));
+            break;
+        }
+        // No room: the copied frame joins the stretch, and the next one
+        // starts the copy.
+        m_slots[end].segment = -1;
+        end = stretchEnd(end);
+    }
+    for (const std::vector<uint8_t>& frame : made) {
+        const uint32_t bits = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 |
+                              uint32_t(frame[2]) << 8 | frame[3];
+        if (!Emit(output, frame.data(), frame.size(), bits)) return false;
+        ++m_framesEncoded;
+    }
+    m = end;
+    return true;
+}
+
+Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uint8_t>& id3Tag,
+                                   const std::string& encoder, const std::atomic<bool>& stop,
+                                   const std::function<void(double)>& progress) {
+    const Source& first = *m_sources.front();
+    const mp3::FrameHeader& model = *first.scan.first;
+    const mp3::LameExtension* sourceLame =
+        first.scan.tag && first.scan.tag->lame && first.scan.tag->lame->DelayIsHonoured()
+            ? &*first.scan.tag->lame
+            : nullptr;
+    const auto tagFor = [&](size_t frames, bool whole) {
+        mp3::XingTag tag;
+        tag.constantBitRate = m_constantBitRate && m_framesEncoded == 0;
+        tag.frames = uint32_t(frames);
+        tag.bytes = uint32_t(m_tagFrameBytes + m_audioBytes);
+        tag.toc = mp3::BuildToc(m_offsets, m_tagFrameBytes + m_audioBytes);
+        tag.quality = first.scan.tag ? first.scan.tag->quality.value_or(0) : 0;
+        mp3::LameExtension& lame = tag.lame.emplace();
+        if (sourceLame != nullptr) {
+            // What describes the encoding stays; the loudness measured over
+            // the whole source does not describe the output and goes.
+            lame.encoder = sourceLame->encoder;
+            lame.revisionAndMethod = sourceLame->revisionAndMethod;
+            lame.lowpass = sourceLame->lowpass;
+            lame.flagsAndAth = sourceLame->flagsAndAth;
+            lame.bitRate = sourceLame->bitRate;
+            lame.misc = sourceLame->misc;
+            lame.presetAndSurround = sourceLame->presetAndSurround;
+        } else {
+            lame.encoder = encoder;
+        }
+        lame.delay = int(m_delay - mp3::kDecoderDelay);
+        const int64_t padding =
+            int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length;
+        // A stopped output plays to the end of its last frame.
+        lame.padding = whole ? int(padding) : mp3::kDecoderDelay;
+        lame.musicLength = uint32_t(m_tagFrameBytes + m_audioBytes);
+        lame.musicCrc = m_musicCrc;
+        return tag;
+    };
+    std::vector<uint8_t> tagFrame = mp3::BuildXingFrame(model, tagFor(0, true));
+    if (tagFrame.empty()) {
+        m_why = "no frame of this format holds a LAME tag";
+        return Result::Failed;
+    }
+    m_tagFrameBytes = uint32_t(tagFrame.size());
+    const uint64_t tagAt = id3Tag.size();
+    if (!output.Write(id3Tag.data(), id3Tag.size()) ||
+        !output.Write(tagFrame.data(), tagFrame.size())) {
+        m_why = output.error();
+        return Result::Failed;
+    }
+    m_progress = progress;
+    size_t m = 0;
+    bool stopped = false;
+    while (m < m_slots.size()) {
+        if (stop) {
+            stopped = true;
+            break;
+        }
+        const bool copied = m_slots[m].segment >= 0;
+        const bool ok = copied ? CopyRun(m, output, stop) : EncodeStretch(m, output);
+        if (!ok) {
+            if (m < m_slots.size() && m_slots[m].segment == -2) return Result::Reencode;
+            return output.failed() ? Result::Failed : Result::Reencode;
+        }
+        if (progress) progress(double(m) / double(m_slots.size()));
+    }
+    const size_t frames = m_offsets.size();
+    const bool whole = !stopped && frames == m_slots.size();
+    tagFrame = mp3::BuildXingFrame(model, tagFor(frames, whole));
+    if (tagFrame.size() != m_tagFrameBytes ||
+        !output.WriteAt(tagAt, tagFrame.data(), tagFrame.size())) {
+        m_why = output.error();
+        return Result::Failed;
+    }
+    const int64_t padding = whole ? int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay -
+                                        m_delay - m_length
+                                  : mp3::kDecoderDelay;
+    m_samplesWritten = std::max<int64_t>(
+        0, int64_t(frames) * m_spf - (m_delay - mp3::kDecoderDelay) - padding);
+    return whole ? Result::Completed : Result::Stopped;
+}
