@@ -1,5 +1,7 @@
 // The engine's side of the lossless cut: when a cut entry may copy frames,
 // and what the copy reports back into the job's fields.
+#include "FrameCopyEntry.h"
+
 #include <fcntl.h>
 
 #include <algorithm>
@@ -12,11 +14,10 @@
 #include "CopyOutputFile.h"
 #include "EncoderChoice.h"
 #include "EntryOutput.h"
-#include "FrameCopyEntry.h"
-#include "Mp3Render.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
 #include "MediaOpen.h"
+#include "Mp3Render.h"
 #include "RangeRules.h"
 
 extern "C" {

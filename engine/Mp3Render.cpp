@@ -9,6 +9,7 @@
 #include "FrameDecodeCheck.h"
 #include "Mp3RawDecoder.h"
 #include "StretchEncoder.h"
+#include "TimeCode.h"
 #include "XingTag.h"
 
 namespace {
@@ -242,7 +243,8 @@ bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
     int64_t decodeFrom = std::clamp<int64_t>(firstFrame - 1, 0, frames);
     if (decodeFrom > 0 && decodeFrom < frames) {
         int64_t reach = source.scan.frames[size_t(decodeFrom)].mainDataBegin;
-        while (reach > 0 && decodeFrom > 0) reach -= source.scan.frames[size_t(--decodeFrom)].mainDataSlot;
+        while (reach > 0 && decodeFrom > 0)
+            reach -= source.scan.frames[size_t(--decodeFrom)].mainDataSlot;
     }
     Mp3RawDecoder decoder;
     if (!decoder.Open(m_rate, m_channels)) {
@@ -268,7 +270,8 @@ bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
     for (int64_t r = fromRaw; r < toRaw; ++r) {
         const int64_t i = r - base;
         for (int c = 0; c < m_channels; ++c)
-            out.push_back(i >= 0 && i < have && r >= 0 ? samples[size_t(i * m_channels + c)] : 0.0f);
+            out.push_back(i >= 0 && i < have && r >= 0 ? samples[size_t(i * m_channels + c)]
+                                                       : 0.0f);
     }
     return true;
 }
@@ -375,7 +378,10 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         for (size_t i = m; i < runEnd; ++i) {
             const mp3::FrameRecord& record = frames[size_t(m_slots[i].frame)];
             if (!check.Decodes(bytes.data() + at, record.length)) {
-                m_why = source.name + ": a frame does not decode";
+                const int64_t sample = m_slots[i].frame * m_spf - source.timeline.skip;
+                m_why = "frame at " +
+                        FormatSecondsAsTimeCode(double(std::max<int64_t>(sample, 0)) / m_rate) +
+                        " does not decode";
                 m_slots[i].segment = -2;  // marks the reason for Write
                 return false;
             }
@@ -473,8 +479,7 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output) {
         if (index <= 14) {
             std::vector<uint8_t> bytes;
             if (!CarryBytes(size_t(after.segment), after.frame, carry, bytes)) return false;
-            const uint32_t bits =
-                (header->bits & ~0xF000u & ~0x0200u) | (uint32_t(index) << 12);
+            const uint32_t bits = (header->bits & ~0xF000u & ~0x0200u) | (uint32_t(index) << 12);
             last.resize(size_t(mp3::FrameLength(*header, index, false)), 0);
             last[0] = uint8_t(bits >> 24);
             last[1] = uint8_t(bits >> 16);
@@ -573,10 +578,10 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
         m_why = output.error();
         return Result::Failed;
     }
-    const int64_t padding = whole ? int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay -
-                                        m_delay - m_length
-                                  : mp3::kDecoderDelay;
-    m_samplesWritten = std::max<int64_t>(
-        0, int64_t(frames) * m_spf - (m_delay - mp3::kDecoderDelay) - padding);
+    const int64_t padding =
+        whole ? int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length
+              : mp3::kDecoderDelay;
+    m_samplesWritten =
+        std::max<int64_t>(0, int64_t(frames) * m_spf - (m_delay - mp3::kDecoderDelay) - padding);
     return whole ? Result::Completed : Result::Stopped;
 }

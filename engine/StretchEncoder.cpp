@@ -68,7 +68,8 @@ bool StretchEncoder::Feed(const std::vector<float>& samples,
         }
         for (int c = 0; c < m_channels; ++c) {
             float* plane = reinterpret_cast<float*>(m_frame->extended_data[c]);
-            for (int i = 0; i < n; ++i) plane[i] = samples[(at + size_t(i)) * size_t(m_channels) + size_t(c)];
+            for (int i = 0; i < n; ++i)
+                plane[i] = samples[(at + size_t(i)) * size_t(m_channels) + size_t(c)];
         }
         if (avcodec_send_frame(m_encoder.get(), m_frame.get()) < 0 || !Drain(frames)) {
             why = "the MP3 encoder failed";

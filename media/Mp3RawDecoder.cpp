@@ -36,7 +36,8 @@ bool Mp3RawDecoder::Decode(const uint8_t* frame, size_t size, int samplesPerFram
             for (int i = 0; i < f.nb_samples; ++i)
                 for (int c = 0; c < m_channels; ++c) {
                     const int from = std::min(c, channels - 1);
-                    const float* data = reinterpret_cast<const float*>(f.extended_data[planar ? from : 0]);
+                    const float* data =
+                        reinterpret_cast<const float*>(f.extended_data[planar ? from : 0]);
                     out.push_back(planar ? data[i] : data[i * f.ch_layout.nb_channels + from]);
                 }
         }

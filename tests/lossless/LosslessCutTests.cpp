@@ -11,16 +11,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "AVConvert.h"
 #include "ByteSource.h"
 #include "CopyOutputFile.h"
 #include "CopyPlan.h"
-#include "Mp3Render.h"
 #include "FrameScanner.h"
 #include "Jobs.h"
 #include "Mp3Fixtures.h"
+#include "Mp3Render.h"
 #include "TestSupport.h"
 
 namespace {
@@ -356,3 +357,148 @@ TEST(LosslessCutTags, TextTagsAndPictureInFrontNothingAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+struct JoinResult {
+    int exitCode = -1;
+    std::string way;   // the line saying how the join was made
+    std::string path;  // the file written
+    std::string output;
+};
+
+JoinResult Join(const std::vector<std::string>& inputs, const std::string& folder,
+                bool reencode = false) {
+    std::vector<std::string> argv = {CliPath(), "join"};
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    argv.insert(argv.end(), {"--out", folder});
+    if (reencode) argv.push_back("--reencode");
+    JoinResult r;
+    r.exitCode = testsupport::RunProgram(argv, &r.output);
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("frames copied", 0) == 0 || line.rfind("lossless", 0) == 0 ||
+            line.rfind("re-encoded", 0) == 0)
+            r.way = line;
+        r.path = line;
+    }
+    return r;
+}
+
+// The largest step between neighbouring samples of one channel in
+// [from, to) of interleaved float bytes.
+float LargestStep(const std::string& bytes, int channels, int64_t from, int64_t to) {
+    const auto sample = [&](int64_t i) {
+        float value = 0;
+        std::memcpy(&value, bytes.data() + size_t(i) * sizeof(float), sizeof value);
+        return value;
+    };
+    const int64_t count = int64_t(bytes.size() / sizeof(float)) / channels;
+    float largest = 0;
+    for (int64_t i = std::max<int64_t>(from, 1); i < std::min(to, count); ++i)
+        for (int c = 0; c < channels; ++c)
+            largest = std::max(largest,
+                               std::abs(sample(i * channels + c) - sample((i - 1) * channels + c)));
+    return largest;
+}
+
+}  // namespace
+
+// Pieces cut from one recording line up with each other's frames: joined
+// again, they give the recording's samples, the frames copied except around
+// the seam, with no sample lost or added and no step at the seam.
+TEST(LosslessJoin, PiecesOfOneRecordingJoinBackExactly) {
+    testsupport::TempDir dir;
+    for (const Mp3Source& source : {mp3test::StandardSources()[0], mp3test::StandardSources()[2],
+                                    mp3test::StandardSources()[3], mp3test::StandardSources()[4]}) {
+        SCOPED_TRACE(source.name);
+        const std::string input = dir.file(source.name + ".mp3");
+        ASSERT_TRUE(mp3test::MakeMp3(input, source, 5.0));
+        const int64_t bytesPerSample = 4 * source.channels;
+        const int64_t spf = source.sampleRate < 32000 ? 576 : 1152;
+        // Three pieces: 0.2 to 1.234 s, to 2.5 s, to 4.321 s.
+        const int64_t edges[] = {200, 1234, 2500, 4321};
+        std::vector<std::string> pieces;
+        for (int p = 0; p < 3; ++p) {
+            const std::string folder = dir.file(source.name + "-" + std::to_string(p));
+            std::filesystem::create_directories(folder);
+            const CutResult cut = Cut(input, edges[p], edges[p + 1], folder);
+            ASSERT_EQ(cut.exitCode, 0) << cut.output;
+            pieces.push_back(cut.path);
+        }
+        const std::string out = dir.file(source.name + "-joined");
+        std::filesystem::create_directories(out);
+        const JoinResult join = Join(pieces, out);
+        ASSERT_EQ(join.exitCode, 0) << join.output;
+        EXPECT_EQ(join.way.rfind("frames copied, ", 0), 0u) << join.way;
+        const int64_t a = SampleAt(edges[0], source.sampleRate);
+        const int64_t b = SampleAt(edges[3], source.sampleRate);
+        std::string report;
+        EXPECT_TRUE(Verifies(join.path, b - a, report)) << report;
+        for (const auto decode : {&DecodeF32, &DecodeF32WithMpg123}) {
+            const std::string reference =
+                decode(input).substr(size_t(a * bytesPerSample), size_t((b - a) * bytesPerSample));
+            const std::string decoded = decode(join.path);
+            ASSERT_EQ(decoded.size(), reference.size());
+            // Outside four frames either side of each seam, the samples are
+            // the recording's.
+            int64_t from = 0;
+            for (int p = 1; p <= 3; ++p) {
+                const int64_t seam = p < 3 ? SampleAt(edges[p], source.sampleRate) - a : b - a;
+                const int64_t to = p < 3 ? seam - 4 * spf : seam;
+                EXPECT_LT(LargestDifference(decoded.substr(size_t(from * bytesPerSample),
+                                                           size_t((to - from) * bytesPerSample)),
+                                            reference.substr(size_t(from * bytesPerSample))),
+                          kFloatRounding)
+                    << "samples " << from << " to " << to;
+                if (p < 3) {
+                    // No click: the seam's steps are the recording's own.
+                    EXPECT_LE(LargestStep(decoded, source.channels, seam - 4 * spf, seam + 4 * spf),
+                              1.5f * LargestStep(reference, source.channels, seam - 4 * spf,
+                                                 seam + 4 * spf) +
+                                  0.01f);
+                }
+                from = seam + 4 * spf;
+            }
+        }
+    }
+}
+
+// Files encoded on their own: the output plays every sample of each once,
+// the file whose frames the output's grid follows is copied byte for byte,
+// and asked for, the join is re-encoded.
+TEST(LosslessJoin, SeparateFilesAreJoinedGaplessly) {
+    testsupport::TempDir dir;
+    const Mp3Source source = mp3test::StandardSources()[0];
+    std::vector<std::string> files;
+    int64_t total = 0;
+    for (const double seconds : {2.3, 4.1, 1.7}) {
+        files.push_back(dir.file("part" + std::to_string(files.size()) + ".mp3"));
+        ASSERT_TRUE(mp3test::MakeMp3(files.back(), source, seconds));
+        total += int64_t(DecodeF32(files.back()).size()) / 8;
+    }
+    for (const bool reencode : {false, true}) {
+        SCOPED_TRACE(reencode ? "re-encoded" : "copied");
+        const std::string out = dir.file(reencode ? "joined-reencoded" : "joined-copied");
+        std::filesystem::create_directories(out);
+        const JoinResult join = Join(files, out, reencode);
+        ASSERT_EQ(join.exitCode, 0) << join.output;
+        std::string report;
+        EXPECT_TRUE(Verifies(join.path, total, report)) << report;
+        if (reencode) {
+            EXPECT_EQ(join.way, "re-encoded: re-encoding was asked for");
+            continue;
+        }
+        EXPECT_EQ(join.way.rfind("frames copied, ", 0), 0u) << join.way;
+        // The longest file's frames, but for those at its seams, are a run
+        // of the output's bytes.
+        const std::vector<uint8_t> longest = mp3test::ReadBytes(files[1]);
+        const std::vector<uint8_t> joined = mp3test::ReadBytes(join.path);
+        const mp3::FrameScan scan = ScanFile(files[1]);
+        const uint64_t from = scan.frames[4].offset;
+        const uint64_t to = scan.frames[scan.frames.size() - 4].offset;
+        const auto run = std::search(joined.begin(), joined.end(), longest.begin() + long(from),
+                                     longest.begin() + long(to));
+        EXPECT_NE(run, joined.end()) << "the longest file's frames were not copied";
+    }
+}
