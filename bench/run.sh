@@ -35,7 +35,8 @@ LEN="${BENCH_SECONDS:-600}"
 CLI="$BUILD_DIR/cli/zorvani-cli"
 GNU_TIME=/usr/bin/time
 
-require_tools "build zorvani-cli, install ffmpeg and time" "$CLI" "$GNU_TIME" "$(command -v ffmpeg || true)"
+require_tools "build zorvani-cli, install ffmpeg, mp3splt and time" "$CLI" "$GNU_TIME" \
+    "$(command -v ffmpeg || true)" "$(command -v mp3splt || true)"
 
 make_workdir
 
@@ -179,15 +180,15 @@ E60=$((6 * LEN - LEN / 10))
 # only at frame edges), the three sides taking turns in a rotating order.
 bench_lossless() {
     local name=cut-mp3-lossless
-    local sides=(lossless reencode ffmpegcopy)
+    local sides=(lossless reencode ffmpegcopy mp3splt)
     local side
     for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
     local zargs="cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E)"
     echo "case $name: $RUNS runs each, interleaved" >&2
     local r i
     for ((r = 0; r < RUNS; r++)); do
-        for ((i = 0; i < 3; i++)); do
-            side="${sides[$(((r + i) % 3))]}"
+        for ((i = 0; i < 4; i++)); do
+            side="${sides[$(((r + i) % 4))]}"
             local out="$WORK/out/$name/$side"
             case "$side" in
             # shellcheck disable=SC2086
@@ -197,6 +198,10 @@ bench_lossless() {
             ffmpegcopy) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
                 -loglevel error -y -i "$INPUTS/ten320.mp3" -ss "$S" -to "$E" -c copy \
                 "$out/ten320.mp3" ;;
+            # The frame copier with no decode check: the floor for a copy.
+            mp3splt) run_timed "$name.$side" "$out" -- mp3splt -q -f -d "$out" -o ten320 \
+                "$INPUTS/ten320.mp3" "$((S / 60)).$(printf %02d $((S % 60)))" \
+                "$((E / 60)).$(printf %02d $((E % 60)))" ;;
             esac
         done
     done
@@ -209,18 +214,77 @@ bench_lossless() {
     lc=$(awk '{print $3}' "$RESULTS/$name.lossless" | median)
     rc=$(awk '{print $3}' "$RESULTS/$name.reencode" | median)
     fc=$(awk '{print $3}' "$RESULTS/$name.ffmpegcopy" | median)
+    local st sc
+    st=$(awk '{print $1}' "$RESULTS/$name.mp3splt" | median)
+    sc=$(awk '{print $3}' "$RESULTS/$name.mp3splt" | median)
     lm=$(awk '{print $2}' "$RESULTS/$name.lossless" | median)
     fm=$(awk '{print $2}' "$RESULTS/$name.ffmpegcopy" | median)
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
-    printf '| wall | %.3f s | %.2f s | %.3f s | %.1f | %.2f |\n' \
-        "$lt" "$rt" "$ft" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" >"$RESULTS/lossless-table"
-    printf '| CPU | %.2f s | %.2f s | %.2f s | %.1f | %.2f |\n' \
-        "$lc" "$rc" "$fc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" >>"$RESULTS/lossless-table"
-    printf '| peak RSS | %.1f MiB | | %.1f MiB | | |\n' \
+    printf '| wall | %.3f s | %.2f s | %.3f s | %.3f s | %.1f | %.2f | %.2f |\n' \
+        "$lt" "$rt" "$ft" "$st" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" \
+        "$(ratio "$lt" "$st")" >"$RESULTS/lossless-table"
+    printf '| CPU | %.2f s | %.2f s | %.2f s | %.2f s | %.1f | %.2f | %.2f |\n' \
+        "$lc" "$rc" "$fc" "$sc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" \
+        "$(ratio "$lc" "$sc")" >>"$RESULTS/lossless-table"
+    printf '| peak RSS | %.1f MiB | | %.1f MiB | | | | |\n' \
         "$(awk -v k="$lm" 'BEGIN {print k / 1024}')" "$(awk -v k="$fm" 'BEGIN {print k / 1024}')" \
         >>"$RESULTS/lossless-table"
 }
 bench_lossless
+
+# The lossless join: three separately encoded 5-minute 192 kbps MP3s joined by
+# copying frames, against the encoding join and against ffmpeg's concat
+# demuxer copying packets (which leaves each file's delay and padding as a gap
+# at every seam), the three sides taking turns.
+JL=$((LEN / 2))
+for n in 1 2 3; do
+    if [[ ! -s "$INPUTS/five$n.mp3" ]]; then
+        make_source "$INPUTS/five$n.wav" "$((JL + n * 7))" 44100 2
+        ffmpeg_quiet -i "$INPUTS/five$n.wav" -c:a libmp3lame -b:a 192k "$INPUTS/five$n.part.mp3"
+        mv "$INPUTS/five$n.part.mp3" "$INPUTS/five$n.mp3"
+    fi
+done
+printf "file '%s'\n" "$INPUTS/five1.mp3" "$INPUTS/five2.mp3" "$INPUTS/five3.mp3" >"$INPUTS/five.txt"
+bench_join_lossless() {
+    local name=join-mp3-lossless
+    local sides=(lossless reencode concatcopy)
+    local side
+    for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
+    local files="$INPUTS/five1.mp3 $INPUTS/five2.mp3 $INPUTS/five3.mp3"
+    echo "case $name: $RUNS runs each, interleaved" >&2
+    local r i
+    for ((r = 0; r < RUNS; r++)); do
+        for ((i = 0; i < 3; i++)); do
+            side="${sides[$(((r + i) % 3))]}"
+            local out="$WORK/out/$name/$side"
+            case "$side" in
+            # shellcheck disable=SC2086
+            lossless) run_timed "$name.$side" "$out" -- "$CLI" join $files --out "$out" ;;
+            # shellcheck disable=SC2086
+            reencode) run_timed "$name.$side" "$out" -- "$CLI" join $files --out "$out" --reencode ;;
+            concatcopy) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
+                -loglevel error -y -f concat -safe 0 -i "$INPUTS/five.txt" -c copy "$out/five.mp3" ;;
+            esac
+        done
+    done
+    grep -q '^frames copied\|^lossless frame copy' "$RESULTS/$name.lossless.out" ||
+        { echo "FAILED: the lossless join did not copy frames" >&2; exit 1; }
+    local lt rt ft lc rc fc
+    lt=$(awk '{print $1}' "$RESULTS/$name.lossless" | median)
+    rt=$(awk '{print $1}' "$RESULTS/$name.reencode" | median)
+    ft=$(awk '{print $1}' "$RESULTS/$name.concatcopy" | median)
+    lc=$(awk '{print $3}' "$RESULTS/$name.lossless" | median)
+    rc=$(awk '{print $3}' "$RESULTS/$name.reencode" | median)
+    fc=$(awk '{print $3}' "$RESULTS/$name.concatcopy" | median)
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
+    printf '| wall | %.3f s | %.2f s | %.3f s | %.1f | %.2f |\n' \
+        "$lt" "$rt" "$ft" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" >"$RESULTS/join-table"
+    printf '| CPU | %.2f s | %.2f s | %.2f s | %.1f | %.2f |\n' \
+        "$lc" "$rc" "$fc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" >>"$RESULTS/join-table"
+    echo "$(grep -h '^frames copied\|^lossless' "$RESULTS/$name.lossless.out" | head -1)" \
+        >"$RESULTS/join-way"
+}
+bench_join_lossless
 
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -239,8 +303,15 @@ if [[ -s "$RESULTS/table" ]]; then
 fi
 echo
 echo "Lossless cut of ten320.mp3 ($(timecode $S) to $(timecode $E)): zorvani-cli copying frames,"
-echo "zorvani-cli --reencode, and ffmpeg -ss $S -to $E -c copy (frame edges only)."
+echo "zorvani-cli --reencode, ffmpeg -ss $S -to $E -c copy (frame edges only) and mp3splt -f."
 echo
-echo "| median | lossless | --reencode | ffmpeg -c copy | speed-up over re-encoding | lossless / ffmpeg copy |"
-echo "|---|---|---|---|---|---|"
+echo "| median | lossless | --reencode | ffmpeg -c copy | mp3splt -f | speed-up over re-encoding | lossless / ffmpeg copy | lossless / mp3splt |"
+echo "|---|---|---|---|---|---|---|---|"
 cat "$RESULTS/lossless-table"
+echo
+echo "Lossless join of three separately encoded $((JL / 60))-minute 192 kbps MP3s: zorvani-cli copying"
+echo "frames ($(cat "$RESULTS/join-way")), zorvani-cli --reencode, ffmpeg -f concat -c copy."
+echo
+echo "| median | lossless | --reencode | ffmpeg concat copy | speed-up over re-encoding | lossless / concat copy |"
+echo "|---|---|---|---|---|---|"
+cat "$RESULTS/join-table"
