@@ -420,7 +420,8 @@ int Mp3Render::StretchBitRate() const {
     return chosen;
 }
 
-bool Mp3Render::EncodeRange(size_t m, size_t end, std::vector<std::vector<uint8_t>>& made) {
+bool Mp3Render::EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8_t>>& made,
+                            const std::atomic<bool>& stop) {
     StretchEncoder encoder;
     if (!encoder.Open(m_rate, m_channels, StretchBitRate(), m_why)) return false;
     const int64_t spf = m_spf;
@@ -436,10 +437,21 @@ bool Mp3Render::EncodeRange(size_t m, size_t end, std::vector<std::vector<uint8_
     std::vector<std::vector<uint8_t>> frames;
     std::vector<float> input;
     for (int64_t fed = 0; fed < total; fed += kFeedFrames * spf) {
+        if (stop && fed > 0) {
+            // A stop inside a long stretch keeps the frames whose samples
+            // were all given, with one frame of what follows.
+            const int64_t whole = (fed - delay) / spf - 1 - warmFrames;
+            end = m + size_t(std::clamp<int64_t>(whole, 0, int64_t(end - m)));
+            break;
+        }
         input.clear();
         const int64_t count = std::min(kFeedFrames * spf, total - fed);
         if (!Desired(origin + fed, origin + fed + count, input)) return false;
         if (!encoder.Feed(input, frames, m_why)) return false;
+        if (m_progress)
+            m_progress(double(m) / double(m_slots.size()) +
+                       double(std::max<int64_t>(0, fed / spf - warmFrames)) /
+                           double(m_slots.size()));
     }
     if (!encoder.Flush(frames, m_why)) return false;
     if (int64_t(frames.size()) < warmFrames + int64_t(end - m)) {
@@ -451,7 +463,7 @@ bool Mp3Render::EncodeRange(size_t m, size_t end, std::vector<std::vector<uint8_
     return true;
 }
 
-bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output) {
+bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop) {
     const auto stretchEnd = [&](size_t from) {
         while (from < m_slots.size() && m_slots[from].segment < 0) ++from;
         return from;
@@ -459,8 +471,8 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output) {
     size_t end = stretchEnd(m);
     std::vector<std::vector<uint8_t>> made;
     for (;;) {
-        if (!EncodeRange(m, end, made)) return false;
-        if (end >= m_slots.size()) break;
+        if (!EncodeRange(m, end, made, stop)) return false;
+        if (end >= m_slots.size() || stop) break;
         // The copied frame after the stretch finds the bytes its main data
         // reaches back into at the end of the stretch's last frame, which is
         // made longer (a higher bit rate index) to hold them.
@@ -563,7 +575,7 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
             break;
         }
         const bool copied = m_slots[m].segment >= 0;
-        const bool ok = copied ? CopyRun(m, output, stop) : EncodeStretch(m, output);
+        const bool ok = copied ? CopyRun(m, output, stop) : EncodeStretch(m, output, stop);
         if (!ok) {
             if (m < m_slots.size() && m_slots[m].segment == -2) return Result::Reencode;
             return output.failed() ? Result::Failed : Result::Reencode;

@@ -78,8 +78,11 @@ private:
     int64_t CarryNeeded(size_t segment, int64_t frame) const;
     bool CarryBytes(size_t segment, int64_t frame, int64_t count, std::vector<uint8_t>& out);
     bool CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
-    bool EncodeRange(size_t m, size_t end, std::vector<std::vector<uint8_t>>& made);
-    bool EncodeStretch(size_t& m, CopyOutputFile& output);
+    // Encodes output frames [m, end); a stop may end it sooner (`end` then
+    // says where).
+    bool EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8_t>>& made,
+                     const std::atomic<bool>& stop);
+    bool EncodeStretch(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
     bool Emit(CopyOutputFile& output, const uint8_t* data, size_t size, uint32_t header);
     int StretchBitRate() const;
 

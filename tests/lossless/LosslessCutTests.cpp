@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "AVConvert.h"
 #include "ByteSource.h"
@@ -501,4 +503,32 @@ TEST(LosslessJoin, SeparateFilesAreJoinedGaplessly) {
                                      longest.begin() + long(to));
         EXPECT_NE(run, joined.end()) << "the longest file's frames were not copied";
     }
+}
+
+// A stop while a join copies and encodes publishes a finished file that
+// verifies and holds the start of the join.
+TEST(LosslessJoin, StoppedJoinIsAFinishedFile) {
+    testsupport::TempDir dir;
+    JoinJob job;
+    job.outputFolder = dir.path().string();
+    for (const double seconds : {9.3, 20.1, 20.7}) {
+        const std::string file = dir.file("long" + std::to_string(job.rows.size()) + ".mp3");
+        ASSERT_TRUE(mp3test::MakeMp3(file, mp3test::StandardSources()[0], seconds));
+        job.rows.push_back({file, 0.0, seconds});
+    }
+    AVConvert engine;
+    ASSERT_TRUE(engine.Start(job));
+    // Stop once the render is under way, whatever the machine's speed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (engine.m_percent < 20 && engine.m_currentIndex < engine.m_fileCount &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.m_stopRequested = true;
+    engine.WaitForWorker();
+    ASSERT_FALSE(engine.m_writtenPath.empty());
+    EXPECT_TRUE(engine.m_lossless.load());
+    std::string report;
+    EXPECT_TRUE(testsupport::RunProgram({CliPath(), "verify", engine.m_writtenPath}, &report) == 0)
+        << report;
+    EXPECT_NE(engine.m_fileStatus[2], kStatusCompleted);
 }
