@@ -322,17 +322,12 @@ bool Mp3Render::CarryBytes(size_t segment, int64_t frame, int64_t count,
     return true;
 }
 
-bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size, uint32_t header) {
+bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size) {
     if (!output.Write(data, size)) {
         m_why = output.error();
         return false;
     }
-    m_offsets.push_back(m_tagFrameBytes + m_audioBytes);
-    m_audioBytes += size;
-    m_musicCrc = mp3::Crc16(data, size, m_musicCrc);
-    const uint32_t index = header & 0xF000u;
-    if (m_firstBitRateIndex == 0xFFFFFFFFu) m_firstBitRateIndex = index;
-    if (index != m_firstBitRateIndex) m_constantBitRate = false;
+    m_tag->AddFrame(data, size);
     return true;
 }
 
@@ -385,7 +380,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
                 m_slots[i].segment = -2;  // marks the reason for Write
                 return false;
             }
-            if (!Emit(output, bytes.data() + at, record.length, record.header)) return false;
+            if (!Emit(output, bytes.data() + at, record.length)) return false;
             at += record.length;
             ++m_framesCopied;
         }
@@ -506,9 +501,7 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atom
         end = stretchEnd(end);
     }
     for (const std::vector<uint8_t>& frame : made) {
-        const uint32_t bits = uint32_t(frame[0]) << 24 | uint32_t(frame[1]) << 16 |
-                              uint32_t(frame[2]) << 8 | frame[3];
-        if (!Emit(output, frame.data(), frame.size(), bits)) return false;
+        if (!Emit(output, frame.data(), frame.size())) return false;
         ++m_framesEncoded;
     }
     m = end;
@@ -524,42 +517,32 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
         first.scan.tag && first.scan.tag->lame && first.scan.tag->lame->DelayIsHonoured()
             ? &*first.scan.tag->lame
             : nullptr;
-    const auto tagFor = [&](size_t frames, bool whole) {
-        mp3::XingTag tag;
-        tag.constantBitRate = m_constantBitRate && m_framesEncoded == 0;
-        tag.frames = uint32_t(frames);
-        tag.bytes = uint32_t(m_tagFrameBytes + m_audioBytes);
-        tag.toc = mp3::BuildToc(m_offsets, m_tagFrameBytes + m_audioBytes);
-        tag.quality = first.scan.tag ? first.scan.tag->quality.value_or(0) : 0;
-        mp3::LameExtension& lame = tag.lame.emplace();
-        if (sourceLame != nullptr) {
-            // What describes the encoding stays; the loudness measured over
-            // the whole source does not describe the output and goes.
-            lame.encoder = sourceLame->encoder;
-            lame.revisionAndMethod = sourceLame->revisionAndMethod;
-            lame.lowpass = sourceLame->lowpass;
-            lame.flagsAndAth = sourceLame->flagsAndAth;
-            lame.bitRate = sourceLame->bitRate;
-            lame.misc = sourceLame->misc;
-            lame.presetAndSurround = sourceLame->presetAndSurround;
-        } else {
-            lame.encoder = encoder;
-        }
-        lame.delay = int(m_delay - mp3::kDecoderDelay);
-        const int64_t padding =
-            int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length;
-        // A stopped output plays to the end of its last frame.
-        lame.padding = whole ? int(padding) : mp3::kDecoderDelay;
-        lame.musicLength = uint32_t(m_tagFrameBytes + m_audioBytes);
-        lame.musicCrc = m_musicCrc;
-        return tag;
-    };
-    std::vector<uint8_t> tagFrame = mp3::BuildXingFrame(model, tagFor(0, true));
+    mp3::LameExtension lame;
+    if (sourceLame != nullptr) {
+        // What describes the encoding stays; the loudness measured over the
+        // whole source does not describe the output and goes.
+        lame.encoder = sourceLame->encoder;
+        lame.revisionAndMethod = sourceLame->revisionAndMethod;
+        lame.lowpass = sourceLame->lowpass;
+        lame.flagsAndAth = sourceLame->flagsAndAth;
+        lame.bitRate = sourceLame->bitRate;
+        lame.misc = sourceLame->misc;
+        lame.presetAndSurround = sourceLame->presetAndSurround;
+    } else {
+        lame.encoder = encoder;
+    }
+    const std::optional<uint32_t> quality =
+        first.scan.tag ? first.scan.tag->quality : std::optional<uint32_t>();
+    const int delay = int(m_delay - mp3::kDecoderDelay);
+    const int padding =
+        int(int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length);
+    m_tag.emplace(model);
+    std::vector<uint8_t> tagFrame = m_tag->Build(lame, delay, padding, quality);
     if (tagFrame.empty()) {
         m_why = "no frame of this format holds a LAME tag";
         return Result::Failed;
     }
-    m_tagFrameBytes = uint32_t(tagFrame.size());
+    const size_t tagFrameBytes = tagFrame.size();
     const uint64_t tagAt = id3Tag.size();
     if (!output.Write(id3Tag.data(), id3Tag.size()) ||
         !output.Write(tagFrame.data(), tagFrame.size())) {
@@ -582,18 +565,16 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
         }
         if (progress) progress(double(m) / double(m_slots.size()));
     }
-    const size_t frames = m_offsets.size();
+    const size_t frames = m_tag->frames();
     const bool whole = !stopped && frames == m_slots.size();
-    tagFrame = mp3::BuildXingFrame(model, tagFor(frames, whole));
-    if (tagFrame.size() != m_tagFrameBytes ||
+    // A stopped output plays to the end of its last frame.
+    const int finalPadding = whole ? padding : mp3::kDecoderDelay;
+    tagFrame = m_tag->Build(lame, delay, finalPadding, quality);
+    if (tagFrame.size() != tagFrameBytes ||
         !output.WriteAt(tagAt, tagFrame.data(), tagFrame.size())) {
         m_why = output.error();
         return Result::Failed;
     }
-    const int64_t padding =
-        whole ? int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length
-              : mp3::kDecoderDelay;
-    m_samplesWritten =
-        std::max<int64_t>(0, int64_t(frames) * m_spf - (m_delay - mp3::kDecoderDelay) - padding);
+    m_samplesWritten = std::max<int64_t>(0, int64_t(frames) * m_spf - delay - finalPadding);
     return whole ? Result::Completed : Result::Stopped;
 }

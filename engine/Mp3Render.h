@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "CopyPlan.h"
 #include "EditModel.h"
 #include "FrameScanner.h"
+#include "TagFrameWriter.h"
 
 class CopyOutputFile;
 class FrameDecodeCheck;
@@ -83,7 +85,7 @@ private:
     bool EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8_t>>& made,
                      const std::atomic<bool>& stop);
     bool EncodeStretch(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
-    bool Emit(CopyOutputFile& output, const uint8_t* data, size_t size, uint32_t header);
+    bool Emit(CopyOutputFile& output, const uint8_t* data, size_t size);
     int StretchBitRate() const;
 
     std::function<void(double)> m_progress;
@@ -96,13 +98,8 @@ private:
     int m_maxReach = 0;
     int64_t m_delay = 0;  // raw samples before the first played one (tag delay + decoder delay)
     int64_t m_length = 0;
-    // Written so far.
-    std::vector<uint64_t> m_offsets;
-    uint64_t m_audioBytes = 0;
-    uint32_t m_tagFrameBytes = 0;
-    uint16_t m_musicCrc = 0;
-    uint32_t m_firstBitRateIndex = 0xFFFFFFFFu;
-    bool m_constantBitRate = true;
+    // Follows the frames written, for the tag frame.
+    std::optional<mp3::TagFrameWriter> m_tag;
     int64_t m_samplesWritten = 0;
     int64_t m_framesCopied = 0;
     int64_t m_framesEncoded = 0;

@@ -4,10 +4,16 @@
 #include <cmath>
 
 #include "CopiedTags.h"
+#include "CopyPlan.h"
 #include "DescriptorIO.h"
 #include "EndPadding.h"
 #include "MediaOpen.h"
 #include "SystemErrorText.h"
+#include "TagFrameWriter.h"
+
+extern "C" {
+#include <libavcodec/version.h>
+}
 
 namespace {
 
@@ -49,6 +55,28 @@ void LimitFloatSamples(AVFrame* frame) {
 }  // namespace
 
 OutputFile::OutputFile() = default;
+
+bool OutputFile::WriteTagFrame(bool last) {
+    mp3::LameExtension lame;
+    lame.encoder = LIBAVCODEC_IDENT;
+    const int delay = std::max(0, m_encoder->initial_padding - mp3::kDecoderDelay);
+    const int64_t padding =
+        last ? int64_t(m_tag->frames()) * m_encoder->frame_size - delay - m_samplesSent : 0;
+    const std::vector<uint8_t> frame =
+        m_tag->Build(lame, delay, int(std::clamp<int64_t>(padding, 0, 4095)));
+    if (frame.empty() || (last && frame.size() != m_tagBytes))
+        return Fail(m_requested, "no frame of this format holds a LAME tag");
+    AVIOContext* io = m_format->pb;
+    if (last && avio_seek(io, m_tagAt, SEEK_SET) < 0) return FailWrite(AVERROR(EIO));
+    if (!last) {
+        m_tagAt = avio_tell(io);
+        m_tagBytes = frame.size();
+    }
+    avio_write(io, frame.data(), int(frame.size()));
+    avio_flush(io);
+    if (io->error < 0) return FailWrite(io->error);
+    return true;
+}
 
 OutputFile::~OutputFile() {
     Discard();
@@ -166,12 +194,28 @@ bool OutputFile::CreateFile(const std::string& requested) {
     }
     m_format->pb = m_io->context();
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int written = avformat_write_header(m_format, nullptr);
+    const bool mp3 = std::string(m_format->oformat->name) == "mp3";
+    AVDictionary* options = nullptr;
+    if (mp3) av_dict_set(&options, "write_xing", "0", 0);
+    int written = avformat_write_header(m_format, &options);
+    av_dict_free(&options);
     if (written >= 0 && m_picture) written = av_write_frame(m_format, m_picture.get());
     if (written < 0) {
         FailWrite(written);
         Discard();
         return false;
+    }
+    if (mp3) {
+        // The tags are complete (the picture is written): the tag frame
+        // follows them and holds its place until the end.
+        const auto model =
+            mp3::LayerThreeHeader(m_encoder->sample_rate, m_encoder->ch_layout.nb_channels);
+        if (model) m_tag = std::make_unique<mp3::TagFrameWriter>(*model);
+        if (!m_tag || !WriteTagFrame(false)) {
+            if (!failed()) Fail(m_requested, "no frame of this format holds a LAME tag");
+            Discard();
+            return false;
+        }
     }
     m_headerWritten = true;
     return true;
@@ -246,6 +290,7 @@ bool OutputFile::WritePacket(AVPacket* packet) {
         if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
     }
     if (packet->dts != AV_NOPTS_VALUE) m_lastDts = packet->dts;
+    if (m_tag) m_tag->AddFrame(packet->data, size_t(packet->size));
     const int written = av_interleaved_write_frame(m_format, packet);
     if (written < 0) return FailWrite(written);
     ++m_packetsWritten;
@@ -264,6 +309,7 @@ bool OutputFile::Finish() {
     const int trailer = av_write_trailer(m_format);
     avio_flush(m_format->pb);
     if (encoded && trailer < 0) encoded = FailWrite(trailer);
+    if (encoded && m_tag) encoded = WriteTagFrame(true);
     if (encoded && m_format->pb->error < 0) encoded = FailWrite(m_format->pb->error);
     if (encoded && m_io->systemError() != 0) encoded = FailWrite(0);
     m_headerWritten = false;
@@ -293,6 +339,7 @@ void OutputFile::Close() {
     m_format = nullptr;
     m_stream = nullptr;
     m_io.reset();
+    m_tag.reset();
 }
 
 double OutputFile::SecondsSent() const {

@@ -11,6 +11,9 @@
 #include "PublishedOutput.h"
 
 class DescriptorIO;
+namespace mp3 {
+class TagFrameWriter;
+}
 
 // The output of a job: one container with one audio stream, its encoder, and
 // the FIFO that cuts decoded audio into encoder frames. The container is
@@ -84,6 +87,9 @@ private:
     bool HoldPacket(AVPacket* packet);
     bool WriteHeldPacket(bool last);
     bool AddPicture(const AVStream* source);
+    // MP3 outputs: the tag frame in front of the audio frames is ours, the
+    // same as for every other MP3 written, not the muxer's.
+    bool WriteTagFrame(bool last);
     void Close();
 
     AVFormatContext* m_format = nullptr;  // owned; freed by Close()
@@ -101,6 +107,9 @@ private:
     PacketPtr m_held;
     // The cover picture, written into the ID3v2 tag right after the header.
     PacketPtr m_picture;
+    std::unique_ptr<mp3::TagFrameWriter> m_tag;
+    int64_t m_tagAt = -1;
+    size_t m_tagBytes = 0;
     int m_frameSamples = 0;
     int64_t m_samplesSent = 0;
     int64_t m_lastDts = AV_NOPTS_VALUE;

@@ -532,3 +532,37 @@ TEST(LosslessJoin, StoppedJoinIsAFinishedFile) {
         << report;
     EXPECT_NE(engine.m_fileStatus[2], kStatusCompleted);
 }
+
+// However short, an encoded output is an MP3 to ffprobe and to our own
+// verify (whose tag CRC check covers mono and MPEG-2 and 2.5 frames), at the
+// length asked for.
+TEST(Mp3Outputs, ShortEncodedOutputsAreMp3) {
+    testsupport::TempDir dir;
+    for (const int rate : {8000, 22050, 44100}) {
+        for (const int channels : {1, 2}) {
+            const std::string source =
+                dir.file("noise" + std::to_string(rate) + "-" + std::to_string(channels) + ".wav");
+            ASSERT_TRUE(testsupport::RunFfmpeg(
+                {"-f", "lavfi", "-i", "anoisesrc=c=pink:a=0.3:d=1:r=" + std::to_string(rate), "-ac",
+                 std::to_string(channels), source}));
+            for (const int samples : {1, 29, 577, 1153, 5000}) {
+                SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) +
+                             " channels, " + std::to_string(samples) + " samples");
+                // FFmpeg drops a start delay that reaches into the second
+                // 576-sample frame only until the frame that also carries
+                // the end padding: clips this short at 24 kHz and below play
+                // 529 samples long there (a limit README's Accuracy names).
+                if (rate <= 24000 && samples < 47) continue;
+                // A time that falls on exactly that sample at this rate.
+                const int64_t ms = std::max<int64_t>(1, (int64_t(samples) * 1000) / rate);
+                const int64_t expected = SampleAt(ms, rate);
+                testsupport::TempDir out;
+                const CutResult cut = Cut(source, 0, ms, out.path().string());
+                ASSERT_EQ(cut.exitCode, 0) << cut.output;
+                EXPECT_EQ(testsupport::FfprobeValue(cut.path, "format=format_name"), "mp3");
+                std::string report;
+                EXPECT_TRUE(Verifies(cut.path, expected, report)) << report;
+            }
+        }
+    }
+}
