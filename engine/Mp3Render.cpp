@@ -22,7 +22,7 @@ constexpr size_t kRunBytes = 256 * 1024;
 // frame is judged with the bytes it reaches back into.
 constexpr uint64_t kReservoirLeadBytes = 4096;
 // Samples fed to a stretch's encoder at a time.
-constexpr int64_t kFeedFrames = 16;
+constexpr int64_t kFeedFrames = 64;
 // An output holds at least this many audio frames: demuxers find a stream by
 // two frames in a row.
 constexpr size_t kFewestFrames = 2;
