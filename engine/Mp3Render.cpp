@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int kMaxTagSamples = 4095;
+// What an output frame is when it is not copied from a segment.
+constexpr int kEncodedSlot = -1;
+constexpr int kUndecodableSlot = -2;  // copied, but it did not decode
+constexpr int kCarrySlot = -3;        // silent, carrying reservoir bytes
 // A copy is read and written in runs of about this many bytes; a stop is seen
 // between two runs.
 constexpr size_t kRunBytes = 256 * 1024;
@@ -39,6 +43,14 @@ std::optional<mp3::FrameHeader> HeaderOf(uint32_t bits) {
     const uint8_t bytes[4] = {uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8),
                               uint8_t(bits)};
     return mp3::ParseFrameHeader(bytes);
+}
+
+// The header of a silent frame like `model` at bit rate index `index`: no
+// CRC, no padding.
+mp3::FrameHeader SilentHeader(const mp3::FrameHeader& model, int index) {
+    const uint32_t bits =
+        ((model.bits | 0x00010000u) & ~0x0200u & ~0xF000u) | (uint32_t(index) << 12);
+    return HeaderOf(bits).value_or(model);
 }
 
 }  // namespace
@@ -133,8 +145,6 @@ bool Mp3Render::Prepare(Edit edit) {
 
 bool Mp3Render::PlanFrames() {
     Source& first = *m_sources.front();
-    std::string why;
-    const auto plan = mp3::PlanCopy(first.scan, first.timeline, first.start, first.end, why);
     const int64_t firstRaw = first.start + first.timeline.skip;
     // A frame always holds the same number of samples, so only the segments
     // whose frames fall on the output's frame grid can be copied; the delay
@@ -150,11 +160,37 @@ bool Mp3Render::PlanFrames() {
     int64_t bestGrid = firstGrid;
     for (int64_t grid = 0; grid < m_spf; ++grid)
         if (framesInClass[size_t(grid)] > framesInClass[size_t(bestGrid)]) bestGrid = grid;
-    if (plan && bestGrid == firstGrid) {
-        // The copy of the first segment starts as a plain cut does: with the
-        // frames its start needs before it.
+    // The copy of the first segment starts as a plain cut would: with the
+    // frame before the start's that decoders decode whole to fill their
+    // filterbank (two at 24 kHz and below). The bytes its main data and its
+    // followers' reach back into (the bit reservoir) are carried by one
+    // silent frame in front, rather than by the source's frames before it:
+    // that takes less delay, and a decoder that drops a frame whose
+    // reservoir is missing, with every frame reaching into it, drops
+    // nothing.
+    const int64_t wholeBefore = 2 / first.scan.first->granules();
+    const int64_t prerollFrame = std::max<int64_t>(0, firstRaw / m_spf - wholeBefore);
+    const int64_t carry = prerollFrame > 0 ? CarryNeeded(0, prerollFrame) : 0;
+    // One silent frame carries them (a decoder that starts a frame or two
+    // before the start, keeping only the bytes of frames it decodes, loses
+    // what a second one would hold), at the bit rate of the frame it
+    // precedes where that holds them, so that a constant bit rate stays
+    // constant, else at the lowest that does.
+    int carryFrames = 0;
+    const auto preroll = HeaderOf(first.scan.frames[size_t(prerollFrame)].header);
+    m_carryIndex = preroll ? preroll->bitRateIndex : 14;
+    if (carry > 0 && preroll) {
+        carryFrames = 1;
+        while (m_carryIndex < 14 && SilentHeader(*preroll, m_carryIndex).mainDataSlot() < carry)
+            ++m_carryIndex;
+    }
+    const int64_t copyDelay = firstRaw - prerollFrame * m_spf + carryFrames * m_spf;
+    if (bestGrid == firstGrid && copyDelay >= mp3::kDecoderDelay &&
+        copyDelay - mp3::kDecoderDelay <= kMaxTagSamples) {
         m_startCopied = true;
-        m_delay = plan->delay + mp3::kDecoderDelay;
+        m_prerollFrame = prerollFrame;
+        m_carryFrames = carryFrames;
+        m_delay = copyDelay;
     } else {
         // The first frames are encoded: the delay only places the grid.
         m_delay = mp3::kDecoderDelay + FloorMod(bestGrid - mp3::kDecoderDelay, m_spf);
@@ -166,6 +202,7 @@ bool Mp3Render::PlanFrames() {
     const int64_t last = m_delay + (first.end - first.start);
     if (m_sources.size() == 1 && m_delay / m_spf > 0 && last / m_spf == m_delay / m_spf) {
         m_startCopied = false;
+        m_carryFrames = 0;
         m_delay = mp3::kDecoderDelay;
     }
     int64_t at = 0;
@@ -206,9 +243,10 @@ bool Mp3Render::PlanFrames() {
         if (!source.aligned) continue;
         const int64_t frame = (begin - source.shift) / m_spf;
         if (frame < 0 || frame >= int64_t(source.scan.frames.size())) continue;
-        if (segment == 0 && m_startCopied && frame < int64_t(plan->firstFrame)) continue;
+        if (segment == 0 && m_startCopied && frame < m_prerollFrame) continue;
         m_slots[m] = Slot{int(segment), frame};
     }
+    for (int c = 0; c < m_carryFrames; ++c) m_slots[size_t(c)].segment = kCarrySlot;
     // A copied run that does not start where the source's frames before it
     // are also copied needs an encoded frame before it to carry the bytes its
     // main data reaches back into; the plan's own first frames excepted.
@@ -217,10 +255,10 @@ bool Mp3Render::PlanFrames() {
         if (slot.segment < 0) continue;
         const bool continues = m > 0 && m_slots[m - 1].segment == slot.segment &&
                                m_slots[m - 1].frame == slot.frame - 1;
-        const bool planStart = m == 0 && m_startCopied;
+        const bool planStart = m == 0 && m_startCopied && m_carryFrames == 0;
         if (continues || planStart) continue;
         const bool afterEncoded = m > 0 && m_slots[m - 1].segment < 0;
-        if (!afterEncoded) m_slots[m].segment = -1;
+        if (!afterEncoded) m_slots[m].segment = kEncodedSlot;
     }
     return true;
 }
@@ -331,6 +369,55 @@ bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size) {
     return true;
 }
 
+bool Mp3Render::EmitCarryFrame(size_t& m, CopyOutputFile& output) {
+    // Frames that decode to silence (side information all zeros) whose slots
+    // end with the bytes the first copied frames reach back into.
+    const Source& source = *m_sources.front();
+    const int64_t carry = CarryNeeded(0, m_prerollFrame);
+    const auto preroll = HeaderOf(source.scan.frames[size_t(m_prerollFrame)].header);
+    if (!preroll) {
+        m_why = "the source's frame header does not parse";
+        return false;
+    }
+    const mp3::FrameHeader header = SilentHeader(*preroll, m_carryIndex);
+    std::vector<uint8_t> bytes;
+    if (!CarryBytes(0, m_prerollFrame, carry, bytes)) return false;
+    const size_t count = size_t(m_carryFrames);
+    const size_t slot = size_t(header.mainDataSlot());
+    if (count * slot < bytes.size()) {
+        m_why = "no frame holds the bytes the copy reaches back into";
+        return false;
+    }
+    // The slots of the silent frames, one after the other, end with the bytes.
+    std::vector<uint8_t> slots(count * slot, 0);
+    std::copy(bytes.begin(), bytes.end(), slots.end() - long(bytes.size()));
+    const size_t front = size_t(header.length) - slot;
+    for (size_t c = 0; c < count; ++c) {
+        std::vector<uint8_t> frame(size_t(header.length), 0);
+        frame[0] = uint8_t(header.bits >> 24);
+        frame[1] = uint8_t(header.bits >> 16);
+        frame[2] = uint8_t(header.bits >> 8);
+        frame[3] = uint8_t(header.bits);
+        std::copy(slots.begin() + long(c * slot), slots.begin() + long((c + 1) * slot),
+                  frame.begin() + long(front));
+        // A later one points back over the bytes before it (reading none of
+        // them), or a decoder that keeps only what the last frame left would
+        // drop them.
+        const size_t back = std::min(c * slot, size_t(m_maxReach));
+        if (header.version == 1) {
+            frame[4] = uint8_t(back >> 1);
+            frame[5] = uint8_t((back & 1) << 7);
+        } else {
+            frame[4] = uint8_t(back);
+        }
+        // Silent and before the start, they are neither copied audio nor
+        // encoded.
+        if (!Emit(output, frame.data(), frame.size())) return false;
+    }
+    m += count;
+    return true;
+}
+
 bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop) {
     const Slot start = m_slots[m];
     Source& source = *m_sources[size_t(start.segment)];
@@ -377,7 +464,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
                 m_why = "frame at " +
                         FormatSecondsAsTimeCode(double(std::max<int64_t>(sample, 0)) / m_rate) +
                         " does not decode";
-                m_slots[i].segment = -2;  // marks the reason for Write
+                m_slots[i].segment = kUndecodableSlot;
                 return false;
             }
             if (!Emit(output, bytes.data() + at, record.length)) return false;
@@ -460,7 +547,7 @@ bool Mp3Render::EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8
 
 bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop) {
     const auto stretchEnd = [&](size_t from) {
-        while (from < m_slots.size() && m_slots[from].segment < 0) ++from;
+        while (from < m_slots.size() && m_slots[from].segment == kEncodedSlot) ++from;
         return from;
     };
     size_t end = stretchEnd(m);
@@ -497,7 +584,7 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atom
         }
         // No room: the copied frame joins the stretch, and the next one
         // starts the copy.
-        m_slots[end].segment = -1;
+        m_slots[end].segment = kEncodedSlot;
         end = stretchEnd(end);
     }
     for (const std::vector<uint8_t>& frame : made) {
@@ -557,10 +644,13 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
             stopped = true;
             break;
         }
-        const bool copied = m_slots[m].segment >= 0;
-        const bool ok = copied ? CopyRun(m, output, stop) : EncodeStretch(m, output, stop);
+        const int kind = m_slots[m].segment;
+        const bool ok = kind >= 0            ? CopyRun(m, output, stop)
+                        : kind == kCarrySlot ? EmitCarryFrame(m, output)
+                                             : EncodeStretch(m, output, stop);
         if (!ok) {
-            if (m < m_slots.size() && m_slots[m].segment == -2) return Result::Reencode;
+            if (m < m_slots.size() && m_slots[m].segment == kUndecodableSlot)
+                return Result::Reencode;
             return output.failed() ? Result::Failed : Result::Reencode;
         }
         if (progress) progress(double(m) / double(m_slots.size()));

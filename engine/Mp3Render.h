@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ByteSource.h"
-#include "CopyPlan.h"
 #include "EditModel.h"
 #include "FrameScanner.h"
 #include "TagFrameWriter.h"
+#include "Timeline.h"
 
 class CopyOutputFile;
 class FrameDecodeCheck;
@@ -80,6 +80,7 @@ private:
     int64_t CarryNeeded(size_t segment, int64_t frame) const;
     bool CarryBytes(size_t segment, int64_t frame, int64_t count, std::vector<uint8_t>& out);
     bool CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
+    bool EmitCarryFrame(size_t& m, CopyOutputFile& output);
     // Encodes output frames [m, end); a stop may end it sooner (`end` then
     // says where).
     bool EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8_t>>& made,
@@ -92,6 +93,11 @@ private:
     std::vector<std::unique_ptr<Source>> m_sources;
     std::vector<Slot> m_slots;  // one per output frame
     bool m_startCopied = false;
+    // The first segment's first copied frame, and the silent frames in front
+    // that carry the bytes it reaches back into.
+    int64_t m_prerollFrame = 0;
+    int m_carryFrames = 0;
+    int m_carryIndex = 14;  // their bit rate index
     int m_rate = 0;
     int m_channels = 0;
     int m_spf = 0;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "CopiedTags.h"
-#include "CopyPlan.h"
 #include "DescriptorIO.h"
 #include "EndPadding.h"
 #include "MediaOpen.h"
 #include "SystemErrorText.h"
 #include "TagFrameWriter.h"
+#include "Timeline.h"
 
 extern "C" {
 #include <libavcodec/version.h>

@@ -18,6 +18,11 @@ constexpr int kLameTagCrcAt = 34;
 constexpr int kFixedCrcBytes = 190;
 // Tag name, flags, frames, bytes, seek table, quality and the LAME extension.
 constexpr int kFullTagBytes = 4 + 4 + 4 + 4 + 100 + 4 + kLameBytes;
+// A picture start code with a picture type no H.263 stream has, repeated.
+constexpr uint8_t kProbeGuard[] = {0x00, 0x00, 0x80, 0x00, 0x00, 0x00};
+constexpr int kProbeGuardSize = int(sizeof kProbeGuard);
+constexpr int kProbeGuards = 4;
+constexpr int kProbeGuardBytes = kProbeGuards * kProbeGuardSize;
 
 uint32_t Read32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -140,7 +145,7 @@ bool HasVbriTag(const uint8_t* frame, const FrameHeader& header) {
 
 std::vector<uint8_t> BuildXingFrame(const FrameHeader& audio, const XingTag& tag) {
     const int at = XingTagOffset(audio);
-    const int needed = at + kFullTagBytes;
+    const int needed = at + kFullTagBytes + kProbeGuardBytes;
     int index = audio.bitRateIndex;
     if (FrameLength(audio, index, false) < needed) {
         index = 1;
@@ -168,6 +173,14 @@ std::vector<uint8_t> BuildXingFrame(const FrameHeader& audio, const XingTag& tag
     // bytes of an MPEG-1 stereo frame.
     Write16(frame.data() + lameAt + kLameTagCrcAt,
             Crc16(frame.data(), size_t(lameAt + kLameTagCrcAt)));
+    // FFmpeg's probe is sure of an MP3 only from seven frames in a row; a
+    // shorter file can score lower than its H.263 probe, which counts the
+    // picture start codes it sees in the audio bytes. Bytes that read as
+    // start codes it takes for damaged ones, in the tag frame's free space,
+    // make that probe give up; no decoder reads them.
+    for (int i = 0; i < kProbeGuards; ++i)
+        std::memcpy(frame.data() + at + kFullTagBytes + i * kProbeGuardSize, kProbeGuard,
+                    kProbeGuardSize);
     return frame;
 }
 

@@ -19,12 +19,12 @@
 #include "AVConvert.h"
 #include "ByteSource.h"
 #include "CopyOutputFile.h"
-#include "CopyPlan.h"
 #include "FrameScanner.h"
 #include "Jobs.h"
 #include "Mp3Fixtures.h"
 #include "Mp3Render.h"
 #include "TestSupport.h"
+#include "Timeline.h"
 
 namespace {
 
@@ -120,20 +120,23 @@ mp3::FrameScan ScanFile(const std::string& path) {
     return mp3::ScanFrames(source);
 }
 
-// The audio frames of `output` (after its tag frame) are one run of the
-// source's frames, byte for byte.
+// The audio frames of `output` (after its tag frame, and after the silent
+// frame that may carry the bytes the first of them reaches back into) are
+// one run of the source's frames, byte for byte.
 void ExpectCopiedRun(const std::string& source, const std::string& output) {
     const std::vector<uint8_t> in = mp3test::ReadBytes(source);
     const std::vector<uint8_t> out = mp3test::ReadBytes(output);
     const mp3::FrameScan scanIn = ScanFile(source);
     const mp3::FrameScan scanOut = ScanFile(output);
-    ASSERT_TRUE(scanOut.Clean() && scanOut.tag && !scanOut.frames.empty());
-    const uint64_t begin = scanOut.frames.front().offset;
-    const size_t size = size_t(scanOut.audioEnd - begin);
-    for (const mp3::FrameRecord& frame : scanIn.frames) {
-        if (frame.offset + size <= in.size() &&
-            std::memcmp(in.data() + frame.offset, out.data() + begin, size) == 0)
-            return;
+    ASSERT_TRUE(scanOut.Clean() && scanOut.tag && scanOut.frames.size() >= 2);
+    for (size_t lead = 0; lead < 2; ++lead) {
+        const uint64_t begin = scanOut.frames[lead].offset;
+        const size_t size = size_t(scanOut.audioEnd - begin);
+        for (const mp3::FrameRecord& frame : scanIn.frames) {
+            if (frame.offset + size <= in.size() &&
+                std::memcmp(in.data() + frame.offset, out.data() + begin, size) == 0)
+                return;
+        }
     }
     ADD_FAILURE() << output << ": its audio frames are not a run of the source's";
 }
@@ -225,36 +228,44 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
 INSTANTIATE_TEST_SUITE_P(Mp3, LosslessCut, testing::ValuesIn(mp3test::StandardSources()),
                          [](const auto& info) { return info.param.name; });
 
-// Where the frames a copy's start needs take more delay than a LAME tag
-// holds (at 64 kbit/s the bit reservoir reaches far back), only the first
-// frame is encoded: the rest is the source's frames, and both decoders play
-// the source's samples after it. Asked for, the whole cut is re-encoded.
-TEST(LosslessCutEdges, OnlyTheEdgeThatCannotBeCopiedIsEncoded) {
+// Low bit rates, where the bit reservoir reaches several frames back (a
+// 64 kbit/s MP3, 32 kbit/s at 16 kHz, 8 kbit/s at 8 kHz): the copy is still
+// exact in both decoders, the bytes its first frames reach back into carried
+// by one silent frame in front. Asked for, the cut is re-encoded.
+TEST(LosslessCutReservoir, DeepReservoirSourcesCopyExactly) {
     testsupport::TempDir dir;
-    const std::string lowRate = dir.file("low.mp3");
-    ASSERT_TRUE(mp3test::MakeMp3(lowRate, {"low", 44100, 2, {"-b:a", "64k"}}, 4.0));
-    const int64_t a = SampleAt(1000, 44100), b = SampleAt(3000, 44100);
-    {
+    const Mp3Source sources[] = {{"low64", 44100, 2, {"-b:a", "64k"}},
+                                 {"low32", 16000, 2, {"-b:a", "32k"}},
+                                 {"low8", 8000, 1, {"-b:a", "8k"}}};
+    for (const Mp3Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        const std::string input = dir.file(source.name + ".mp3");
+        ASSERT_TRUE(mp3test::MakeMp3(input, source, 4.0));
+        const int64_t bytesPerSample = 4 * source.channels;
+        const int64_t a = SampleAt(1234, source.sampleRate), b = SampleAt(3000, source.sampleRate);
         testsupport::TempDir out;
-        const CutResult cut = Cut(lowRate, 1000, 3000, out.path().string());
+        const CutResult cut = Cut(input, 1234, 3000, out.path().string());
         ASSERT_EQ(cut.exitCode, 0) << cut.output;
-        EXPECT_EQ(cut.way.rfind("frames copied, 1 of ", 0), 0u) << cut.way;
+        EXPECT_EQ(cut.way, "lossless frame copy");
         std::string report;
         EXPECT_TRUE(Verifies(cut.path, b - a, report)) << report;
-        const size_t edge = 1152 * 8;  // bytes of one frame's samples
+        ExpectCopiedRun(input, cut.path);
         for (const auto decode : {&DecodeF32, &DecodeF32WithMpg123}) {
-            const std::string source = decode(lowRate).substr(size_t(a * 8), size_t((b - a) * 8));
+            const std::string reference =
+                decode(input).substr(size_t(a * bytesPerSample), size_t((b - a) * bytesPerSample));
             const std::string decoded = decode(cut.path);
-            ASSERT_EQ(decoded.size(), source.size());
-            EXPECT_LT(LargestDifference(decoded.substr(edge), source.substr(edge)), kFloatRounding);
+            ASSERT_EQ(decoded.size(), reference.size());
+            EXPECT_LT(LargestDifference(decoded, reference), kFloatRounding);
         }
     }
+    const std::string low = dir.file("low64.mp3");
     testsupport::TempDir out;
-    const CutResult asked = Cut(lowRate, 1000, 3000, out.path().string(), true);
+    const CutResult asked = Cut(low, 1000, 3000, out.path().string(), true);
     ASSERT_EQ(asked.exitCode, 0) << asked.output;
     EXPECT_EQ(asked.way, "re-encoded: re-encoding was asked for");
     std::string report;
-    EXPECT_TRUE(Verifies(asked.path, b - a, report)) << report;
+    EXPECT_TRUE(Verifies(asked.path, SampleAt(3000, 44100) - SampleAt(1000, 44100), report))
+        << report;
 }
 
 // A job at another bit rate than the source's is re-encoded, at that rate.
@@ -273,8 +284,12 @@ TEST(LosslessCutFallback, OtherSettingsAreReencoded) {
         engine.WaitForWorker();
         EXPECT_EQ(engine.m_fileStatus[0], kStatusCompleted);
         EXPECT_EQ(engine.m_lossless, bitRate == 128000);
-        EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=bit_rate"),
-                  std::to_string(bitRate));
+        // The copy's bit rate is the source's frames' (a silent first frame
+        // may differ); the re-encoded file's is the one asked for.
+        if (!engine.m_lossless) {
+            EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=bit_rate"),
+                      std::to_string(bitRate));
+        }
         std::string report;
         EXPECT_TRUE(Verifies(engine.m_outputPaths[0], SampleAt(2000, 44100), report)) << report;
     }
@@ -297,7 +312,7 @@ TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
     double lastShare = 0;
     const auto result = copy.Write(output, {}, "Lavf", stop, [&](double share) {
         lastShare = share;
-        stop = true;  // after the first run of frames
+        if (share >= 0.2) stop = true;  // after a run of frames
     });
     int32_t suffix = -1;
     ASSERT_TRUE(output.Publish(suffix)) << output.error();

@@ -7,11 +7,11 @@
 
 #include "AudioAnalysis.h"
 #include "ByteSource.h"
-#include "CopyPlan.h"
 #include "Crc16.h"
 #include "FrameScanner.h"
 #include "Mp3Fixtures.h"
 #include "TestSupport.h"
+#include "Timeline.h"
 #include "XingTag.h"
 
 namespace {
@@ -228,85 +228,6 @@ TEST(Scanner, TagsAndDamage) {
     const mp3::FrameScan truncated = ScanBytes(cut);
     EXPECT_EQ(truncated.frames.size(), reference.frames.size() - 1);
     EXPECT_GT(truncated.strayBytes, 0u);
-}
-
-// A stream of equal MPEG-1 frames (spf 1152, 400 bytes of slot each) with
-// chosen main_data_begin values, for the planning rules.
-mp3::FrameScan SyntheticScan(const std::vector<uint16_t>& mainDataBegin, int delay) {
-    const uint8_t bytes[4] = {0xFF, 0xFB, 0x90, 0x00};
-    mp3::FrameScan scan;
-    scan.first = mp3::ParseFrameHeader(bytes);
-    for (size_t i = 0; i < mainDataBegin.size(); ++i) {
-        mp3::FrameRecord record;
-        record.offset = 1000 + i * 417;
-        record.header = scan.first->bits;
-        record.length = 417;
-        record.mainDataBegin = mainDataBegin[i];
-        record.mainDataSlot = 100;  // small slots make the reservoir reach far
-        scan.frames.push_back(record);
-    }
-    scan.tag.emplace();
-    scan.tag->frames = uint32_t(mainDataBegin.size());
-    scan.tag->lame.emplace();
-    scan.tag->lame->encoder = "LAME3.100";
-    scan.tag->lame->delay = delay;
-    scan.tag->lame->padding = 1000;
-    return scan;
-}
-
-TEST(CopyPlan, PrerollFollowsTheReservoir) {
-    struct Case {
-        const char* name;
-        uint16_t reach;  // main_data_begin of every frame
-        int delay;       // of the source
-        int64_t start, end;
-        bool copies;
-        size_t firstFrame, endFrame;
-        int outDelay, outPadding;
-    };
-    // Sample 0 is raw sample delay + 529. Frame 10 holds raw samples
-    // 11520..12671.
-    const Case cases[] = {
-        // Start in frame 10: one frame before it, no reservoir.
-        {"no reservoir", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 1200, true, 9, 12, 1152 + 5 - 529,
-         12 * 1152 - (11520 + 1200) + 529},
-        // Start and end inside frame 10: decoders cannot drop both there.
-        {"inside one frame", 0, 576, 11520 - 1105 + 5, 11520 - 1105 + 10, false, 0, 0, 0, 0},
-        // Inside the first frame, which a decoder starts with: it can; a
-        // second frame follows for demuxers that look for two in a row.
-        {"inside the first frame", 0, 576, 2, 40, true, 0, 2, 578, 2 * 1152 - 1105 - 40 + 529},
-        // Frame 9 reaches 150 bytes back: two slots of 100 before it.
-        {"reservoir", 150, 576, 11520 - 1105, 20000, true, 7, 19, 3 * 1152 - 529, 0},
-        // 350 bytes back: four slots, a delay of 5 frames - 529 > 4095.
-        {"reservoir too far", 350, 576, 11520 - 1105, 20000, false, 0, 0, 0, 0},
-        // From the start: frame 0 and on, the source's own delay.
-        {"from zero", 150, 576, 0, 1000, true, 0, 2, 576, 0},
-        // Without a LAME delay the first 529 samples cannot be placed.
-        {"inside the decoder delay", 0, -1, 100, 2000, false, 0, 0, 0, 0},
-        {"empty", 0, 576, 500, 500, false, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        mp3::FrameScan scan =
-            SyntheticScan(std::vector<uint16_t>(40, c.reach), std::max(0, c.delay));
-        if (c.delay < 0) scan.tag.reset();
-        std::string why;
-        const auto timeline = mp3::TimelineOf(scan, why);
-        ASSERT_TRUE(timeline) << why;
-        const auto plan = mp3::PlanCopy(scan, *timeline, c.start, c.end, why);
-        ASSERT_EQ(bool(plan), c.copies) << why;
-        if (!plan) continue;
-        EXPECT_EQ(plan->firstFrame, c.firstFrame);
-        EXPECT_EQ(plan->endFrame, c.endFrame);
-        EXPECT_EQ(plan->delay, c.outDelay);
-        if (c.outPadding > 0) {
-            EXPECT_EQ(plan->padding, c.outPadding);
-        }
-        // Whatever the frames, the played length is the range's.
-        const int64_t played =
-            int64_t(plan->endFrame - plan->firstFrame) * 1152 - plan->delay - plan->padding;
-        EXPECT_EQ(played, plan->end - plan->start);
-    }
 }
 
 }  // namespace
