@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "MediaOpen.h"
+#include "PacketSamples.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -17,7 +19,15 @@ namespace {
 bool PacketsTellSamples(AVCodecID codec) {
     // Every PCM variant: fixed bytes per sample.
     if (codec >= AV_CODEC_ID_PCM_S16LE && codec < AV_CODEC_ID_ADPCM_IMA_QT) return true;
+    // ADPCM: fixed samples per block. A WAV's stated length comes from its
+    // fact chunk (which a padded last block outlasts) or from a byte rate
+    // that some writers get wrong.
+    if (codec >= AV_CODEC_ID_ADPCM_IMA_QT && codec < AV_CODEC_ID_AMR_NB) return true;
     switch (codec) {
+        // Fixed samples per frame; a raw AMR file states only an estimate
+        // from its bit rate.
+        case AV_CODEC_ID_AMR_NB:
+        case AV_CODEC_ID_AMR_WB:
         case AV_CODEC_ID_MP1:
         case AV_CODEC_ID_MP2:
         case AV_CODEC_ID_MP3:
@@ -53,6 +63,26 @@ int64_t KeptSamples(const AVPacket* packet, int64_t samples, int64_t& skip) {
     return samples;
 }
 
+// Samples the decoder drops at the start of the stream on its own, before any
+// packet says so: an Opus stream's pre-skip, from its header (Matroska and
+// WebM mark it on no packet; Ogg and MP4 mark the same number).
+int64_t DecoderStartSkip(const AVCodecParameters* codec) {
+    if (codec->codec_id != AV_CODEC_ID_OPUS || codec->extradata == nullptr ||
+        codec->extradata_size < 12 || std::memcmp(codec->extradata, "OpusHead", 8) != 0)
+        return 0;
+    return AV_RL16(codec->extradata + 10);
+}
+
+// A packet that decodes to nothing but whose timestamps count it: the
+// timestamps after it run ahead of the decoded samples by its duration.
+void NoteLostPacket(const AVStream& stream, const AVPacket& packet, TimestampDrift& drift) {
+    const int64_t time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (time == AV_NOPTS_VALUE || packet.duration <= 0) return;
+    const int64_t lost = av_rescale_q(packet.duration, stream.time_base,
+                                      AVRational{1, stream.codecpar->sample_rate});
+    drift.push_back({time, (drift.empty() ? 0 : drift.back().samples) + lost});
+}
+
 // A job's stop request ends a counting pass: its length is then unknown.
 bool Stopped(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -72,7 +102,8 @@ bool OpenCounter(const std::string& path, const AVFormatContext* format, InputFi
 // packet's sample count cannot be told or the input cannot be read to its
 // end (then with the reason in `failure`).
 int64_t CountPacketSamples(const std::string& path, const AVFormatContext* format,
-                           const std::atomic<bool>* stop, std::string& failure) {
+                           const std::atomic<bool>* stop, std::string& failure,
+                           TimestampDrift* drift) {
     InputFile counter;
     if (!OpenCounter(path, format, counter) || counter.audio() == nullptr) return -1;
     const AVStream* stream = counter.audio();
@@ -80,17 +111,24 @@ int64_t CountPacketSamples(const std::string& path, const AVFormatContext* forma
     const bool timestampsExact = TimestampsPlaceSamples(stream);
     PacketPtr packet(av_packet_alloc());
     if (!packet || rate <= 0) return -1;
-    int64_t total = 0, skip = 0;
+    int64_t total = 0, skip = DecoderStartSkip(stream->codecpar);
     for (;;) {
         if (Stopped(stop)) return -1;
         const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
         if (read == PacketRead::End) return total;
         if (read == PacketRead::Failed) return -1;
         if (packet->stream_index == counter.audioStream) {
-            int64_t samples = av_get_audio_frame_duration2(stream->codecpar, packet->size);
-            if (samples <= 0 && timestampsExact && packet->duration > 0)
-                samples = av_rescale_q(packet->duration, stream->time_base, AVRational{1, rate});
-            if (samples <= 0) return -1;
+            // The packet's own bytes first (a count of 0 is real: bytes
+            // that are no frame), then FFmpeg's count, then its duration.
+            int64_t samples = PacketSamples(stream->codecpar, packet.get());
+            if (samples == 0 && drift != nullptr) NoteLostPacket(*stream, *packet, *drift);
+            if (samples < 0) {
+                samples = av_get_audio_frame_duration2(stream->codecpar, packet->size);
+                if (samples <= 0 && timestampsExact && packet->duration > 0)
+                    samples =
+                        av_rescale_q(packet->duration, stream->time_base, AVRational{1, rate});
+                if (samples <= 0) return -1;
+            }
             total += KeptSamples(packet.get(), samples, skip);
         }
         av_packet_unref(packet.get());
@@ -131,6 +169,37 @@ int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* form
     return total;
 }
 
+// Decodes the audio stream of `counter` from its start up to the first
+// sample the decoder gives; that sample's timestamp, or AV_NOPTS_VALUE.
+int64_t FirstDecodedTimestamp(InputFile& counter) {
+    if (!counter.audioDecoderOpen) return AV_NOPTS_VALUE;
+    AVCodecContext* decoder = counter.audioDecoder.get();
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame) return AV_NOPTS_VALUE;
+    std::string failure;
+    // A stream whose first second of packets decodes to nothing has no
+    // first sample worth waiting for.
+    for (int packets = 0; packets < 1000;) {
+        const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
+        if (read != PacketRead::Packet) break;
+        const bool audio = packet->stream_index == counter.audioStream;
+        if (audio) {
+            ++packets;
+            avcodec_send_packet(decoder, packet.get());
+        }
+        av_packet_unref(packet.get());
+        while (audio && avcodec_receive_frame(decoder, frame.get()) == 0) {
+            const int64_t time =
+                frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+            const bool has = frame->nb_samples > 0;
+            av_frame_unref(frame.get());
+            if (has) return time;
+        }
+    }
+    return AV_NOPTS_VALUE;
+}
+
 // The length the container states: the stream's own, else the whole file's
 // less where the audio starts; -1 when it states none.
 int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int rate) {
@@ -147,7 +216,8 @@ int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int
 }  // namespace
 
 int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* format, int audioStream,
-                           std::string* failure, const std::atomic<bool>* stop) {
+                           std::string* failure, const std::atomic<bool>* stop,
+                           TimestampDrift* drift) {
     std::string failed;
     if (format == nullptr || audioStream < 0 || unsigned(audioStream) >= format->nb_streams)
         return -1;
@@ -155,7 +225,7 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
     const int rate = stream->codecpar->sample_rate;
     if (rate <= 0) return -1;
     if (PacketsTellSamples(stream->codecpar->codec_id)) {
-        const int64_t counted = CountPacketSamples(path, format, stop, failed);
+        const int64_t counted = CountPacketSamples(path, format, stop, failed, drift);
         if (counted >= 0) return counted;
         // A file that cannot be read to its end has no length to tell.
         if (!failed.empty()) {
@@ -163,10 +233,15 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
             return -1;
         }
     }
-    const int64_t stated = StatedSamples(format, stream, rate);
+    int64_t stated = StatedSamples(format, stream, rate);
     if (TimestampsPlaceSamples(stream) && stream->duration != AV_NOPTS_VALUE &&
-        stream->duration > 0)
-        return stated;
+        stream->duration > 0) {
+        // The stream's stated start can lie before its first decoded sample
+        // (an Ogg Vorbis stream whose first granule is not 0 starts with a
+        // packet that decodes to nothing).
+        const int64_t late = FirstSampleLead(path, format, audioStream);
+        return late > 0 && late < stated ? stated - late : stated;
+    }
     if (stated >= 0 && stated <= kDecodeCountLimitSeconds * rate) {
         const int64_t decoded = CountDecodedSamples(path, format, stop, failed);
         if (decoded >= 0) return decoded;
@@ -178,11 +253,34 @@ int64_t AudioLengthSamples(const std::string& path, const AVFormatContext* forma
     return stated;
 }
 
+int64_t FirstSampleTimestamp(const std::string& path, const AVFormatContext* format) {
+    InputFile counter;
+    if (!OpenCounter(path, format, counter) || counter.audio() == nullptr) return AV_NOPTS_VALUE;
+    return FirstDecodedTimestamp(counter);
+}
+
+int64_t FirstSampleLead(const std::string& path, const AVFormatContext* format, int audioStream) {
+    const AVStream* stream = format->streams[audioStream];
+    const int64_t first = FirstSampleTimestamp(path, format);
+    if (first == AV_NOPTS_VALUE || stream->start_time == AV_NOPTS_VALUE) return 0;
+    return av_rescale_q(first - stream->start_time, stream->time_base,
+                        AVRational{1, stream->codecpar->sample_rate});
+}
+
 int64_t AudioLengthSamples(const std::string& path, const InputFile& input, std::string* failure,
-                           const std::atomic<bool>* stop) {
-    return input.format
-               ? AudioLengthSamples(path, input.format.get(), input.audioStream, failure, stop)
-               : -1;
+                           const std::atomic<bool>* stop, TimestampDrift* drift) {
+    return input.format ? AudioLengthSamples(path, input.format.get(), input.audioStream, failure,
+                                             stop, drift)
+                        : -1;
+}
+
+int64_t DriftAt(const TimestampDrift& drift, int64_t timestamp) {
+    int64_t samples = 0;
+    for (const DriftStep& step : drift) {
+        if (step.timestamp > timestamp) break;
+        samples = step.samples;
+    }
+    return samples;
 }
 
 int64_t AudioLengthUs(const std::string& path, const InputFile& input, std::string* failure) {
@@ -200,4 +298,21 @@ bool TimestampsPlaceSamples(const AVStream* stream) {
 
 bool TimestampsPlaceSamples(const InputFile& input) {
     return TimestampsPlaceSamples(input.audio());
+}
+
+bool SeeksLandOnSamples(const InputFile& input) {
+    const AVStream* stream = input.audio();
+    if (!TimestampsPlaceSamples(stream)) return false;
+    const std::string container = input.format->iformat->name;
+    if (container != "wav" && container != "w64" && container != "aiff" && container != "au")
+        return true;
+    // These containers place a seek, and time the packets after it, by the
+    // header's byte rate. For PCM the real one is block size x rate; for
+    // ADPCM (whole blocks of a fixed number of samples) it is rarely a whole
+    // number, and ffmpeg's own writer states one that is far off.
+    const AVCodecParameters* codec = stream->codecpar;
+    const bool pcm =
+        codec->codec_id >= AV_CODEC_ID_PCM_S16LE && codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    return pcm && codec->block_align > 0 &&
+           codec->bit_rate == int64_t(codec->block_align) * 8 * codec->sample_rate;
 }
