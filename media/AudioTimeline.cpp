@@ -135,69 +135,69 @@ int64_t CountPacketSamples(const std::string& path, const AVFormatContext* forma
     }
 }
 
-// Decodes the whole audio stream and counts what comes out; -1 when it has
-// no decoder or the input cannot be read to its end (then with the reason in
-// `failure`). Damaged packets are skipped, as a cut skips them.
-int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* format,
-                            const std::atomic<bool>* stop, std::string& failure) {
-    InputFile counter;
-    if (!OpenCounter(path, format, counter) || !counter.audioDecoderOpen) return -1;
+// Decodes the audio stream of `counter` from where it stands and hands each
+// frame to `onFrame` until that returns false (Handled), or to the end of the
+// input, the decoder drained (Handled too). Failed when the input cannot be
+// read on (the reason in `failure`) or a stop came. Damaged packets are
+// skipped, as a cut skips them.
+enum class DecodePass { Handled, Failed };
+template <typename OnFrame>
+DecodePass DecodeFrames(InputFile& counter, const std::atomic<bool>* stop, std::string& failure,
+                        OnFrame onFrame) {
     AVCodecContext* decoder = counter.audioDecoder.get();
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
-    if (!packet || !frame) return -1;
-    int64_t total = 0;
+    if (!counter.audioDecoderOpen || !packet || !frame) return DecodePass::Failed;
+    // False once `onFrame` has had enough.
     const auto receive = [&] {
         while (avcodec_receive_frame(decoder, frame.get()) == 0) {
-            total += frame->nb_samples;
+            const bool more = onFrame(*frame);
             av_frame_unref(frame.get());
+            if (!more) return false;
         }
+        return true;
     };
     for (;;) {
-        if (Stopped(stop)) return -1;
+        if (Stopped(stop)) return DecodePass::Failed;
         const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
         if (read == PacketRead::End) break;
-        if (read == PacketRead::Failed) return -1;
-        if (packet->stream_index == counter.audioStream) {
-            avcodec_send_packet(decoder, packet.get());
-            receive();
-        }
+        if (read == PacketRead::Failed) return DecodePass::Failed;
+        const bool audio = packet->stream_index == counter.audioStream;
+        if (audio) avcodec_send_packet(decoder, packet.get());
         av_packet_unref(packet.get());
+        if (audio && !receive()) return DecodePass::Handled;
     }
     avcodec_send_packet(decoder, nullptr);
     receive();
-    return total;
+    return DecodePass::Handled;
 }
 
-// Decodes the audio stream of `counter` from its start up to the first
-// sample the decoder gives; that sample's timestamp, or AV_NOPTS_VALUE.
+// Decodes the whole audio stream and counts what comes out; -1 when it has
+// no decoder or the input cannot be read to its end (then with the reason in
+// `failure`).
+int64_t CountDecodedSamples(const std::string& path, const AVFormatContext* format,
+                            const std::atomic<bool>* stop, std::string& failure) {
+    InputFile counter;
+    if (!OpenCounter(path, format, counter)) return -1;
+    int64_t total = 0;
+    const DecodePass pass = DecodeFrames(counter, stop, failure, [&](const AVFrame& frame) {
+        total += frame.nb_samples;
+        return true;
+    });
+    return pass == DecodePass::Handled ? total : -1;
+}
+
+// The timestamp of the first sample the decoder gives from the stream's
+// start, or AV_NOPTS_VALUE.
 int64_t FirstDecodedTimestamp(InputFile& counter) {
-    if (!counter.audioDecoderOpen) return AV_NOPTS_VALUE;
-    AVCodecContext* decoder = counter.audioDecoder.get();
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
-    if (!packet || !frame) return AV_NOPTS_VALUE;
+    int64_t first = AV_NOPTS_VALUE;
     std::string failure;
-    // A stream whose first second of packets decodes to nothing has no
-    // first sample worth waiting for.
-    for (int packets = 0; packets < 1000;) {
-        const PacketRead read = ReadPacket(counter.format.get(), packet.get(), failure);
-        if (read != PacketRead::Packet) break;
-        const bool audio = packet->stream_index == counter.audioStream;
-        if (audio) {
-            ++packets;
-            avcodec_send_packet(decoder, packet.get());
-        }
-        av_packet_unref(packet.get());
-        while (audio && avcodec_receive_frame(decoder, frame.get()) == 0) {
-            const int64_t time =
-                frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
-            const bool has = frame->nb_samples > 0;
-            av_frame_unref(frame.get());
-            if (has) return time;
-        }
-    }
-    return AV_NOPTS_VALUE;
+    DecodeFrames(counter, nullptr, failure, [&](const AVFrame& frame) {
+        if (frame.nb_samples <= 0) return true;
+        first = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+        return false;
+    });
+    return first;
 }
 
 // The length the container states: the stream's own, else the whole file's
