@@ -33,7 +33,9 @@ bool AudioPump::Queue(const AVFrame* frame) {
     if (!m_placed) {
         m_placed = true;
         m_nextPosition = 0;
-        if (sought) {
+        if (sought && soughtTo >= 0) {
+            m_nextPosition = soughtTo;
+        } else if (sought) {
             m_nextPosition = FramePosition(frame, input.audio(), origin);
             if (drift != nullptr && frame->best_effort_timestamp != AV_NOPTS_VALUE)
                 m_nextPosition -= DriftAt(*drift, frame->best_effort_timestamp);

@@ -34,6 +34,9 @@ struct AudioPump {
     // which a sought frame's position is counted; unset: the stream's stated
     // start.
     int64_t origin = AV_NOPTS_VALUE;
+    // The sample the seek landed on, where the seek itself tells it (a seek
+    // by block); < 0: told by the first decoded frame's timestamp.
+    int64_t soughtTo = -1;
     // Where the timestamps run ahead of the decoded samples (see
     // TimestampDrift); a sought frame's position is taken back by it.
     const TimestampDrift* drift = nullptr;

@@ -88,13 +88,18 @@ void CutEntry(AVConvert& engine, int index) {
     const int outRate = output.encoder()->sample_rate;
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     pump.skipSamples = range.start;
-    // Where a seek cannot land on a known sample, the stream is read from
-    // its beginning and its samples counted instead.
-    const int64_t leadUs = av_rescale(range.start, AV_TIME_BASE, decoder->sample_rate);
-    if (leadUs > kSeekLeadUs && SeeksLandOnSamples(input)) {
+    // A seek by timestamp where those land on known samples, else by whole
+    // blocks where the container stores them back to back; otherwise the
+    // stream is read from its beginning and its samples counted instead.
+    const int rate = decoder->sample_rate;
+    const int64_t leadSamples = av_rescale(kSeekLeadUs, rate, AV_TIME_BASE);
+    if (range.start > leadSamples && SeeksLandOnSamples(input)) {
         pump.origin = FirstSampleTimestamp(inputPath, input.format.get());
-        pump.sought = SeekBefore(input, range.start, decoder->sample_rate, pump.origin);
+        pump.sought = SeekBefore(input, range.start, rate, pump.origin);
         pump.drift = &drift;
+    } else if (range.start > leadSamples) {
+        pump.soughtTo = SeekToBlockBefore(inputPath, input, range.start - leadSamples);
+        pump.sought = pump.soughtTo >= 0;
     }
     engine.m_clipStart[size_t(index)] = 0.0;
     // An end past the audio simply ends with the audio.

@@ -200,6 +200,38 @@ int64_t FirstDecodedTimestamp(InputFile& counter) {
     return first;
 }
 
+// Containers that store a codec's blocks back to back after their header and
+// place a seek by the byte rate the header states.
+bool StoresBlocksByByteRate(const AVFormatContext* format) {
+    const std::string container = format->iformat->name;
+    return container == "wav" || container == "w64" || container == "aiff" || container == "au";
+}
+
+// Samples in one block of a codec stored in whole blocks of `block_align`
+// bytes (one for PCM, a fixed number for ADPCM), or 0 when it has none.
+int64_t SamplesPerBlock(const AVCodecParameters* codec) {
+    if (codec->block_align <= 0) return 0;
+    AVCodecParameters copy = *codec;
+    const int samples = av_get_audio_frame_duration2(&copy, codec->block_align);
+    return samples > 0 ? samples : 0;
+}
+
+// Where the first audio packet starts in the file (a second reading): the
+// start of a WAV's data, for one; -1 when unknown.
+int64_t FirstAudioPacketPosition(const std::string& path, const AVFormatContext* format) {
+    InputFile counter;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet || !OpenCounter(path, format, counter) || counter.audio() == nullptr) return -1;
+    std::string failure;
+    while (ReadPacket(counter.format.get(), packet.get(), failure) == PacketRead::Packet) {
+        const bool audio = packet->stream_index == counter.audioStream;
+        const int64_t position = packet->pos;
+        av_packet_unref(packet.get());
+        if (audio) return position;
+    }
+    return -1;
+}
+
 // The length the container states: the stream's own, else the whole file's
 // less where the audio starts; -1 when it states none.
 int64_t StatedSamples(const AVFormatContext* format, const AVStream* stream, int rate) {
@@ -303,9 +335,7 @@ bool TimestampsPlaceSamples(const InputFile& input) {
 bool SeeksLandOnSamples(const InputFile& input) {
     const AVStream* stream = input.audio();
     if (!TimestampsPlaceSamples(stream)) return false;
-    const std::string container = input.format->iformat->name;
-    if (container != "wav" && container != "w64" && container != "aiff" && container != "au")
-        return true;
+    if (!StoresBlocksByByteRate(input.format.get())) return true;
     // These containers place a seek, and time the packets after it, by the
     // header's byte rate. For PCM the real one is block size x rate; for
     // ADPCM (whole blocks of a fixed number of samples) it is rarely a whole
@@ -315,4 +345,19 @@ bool SeeksLandOnSamples(const InputFile& input) {
         codec->codec_id >= AV_CODEC_ID_PCM_S16LE && codec->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
     return pcm && codec->block_align > 0 &&
            codec->bit_rate == int64_t(codec->block_align) * 8 * codec->sample_rate;
+}
+
+int64_t SeekToBlockBefore(const std::string& path, InputFile& input, int64_t sample) {
+    const AVStream* stream = input.audio();
+    if (stream == nullptr || sample < 0 || !StoresBlocksByByteRate(input.format.get())) return -1;
+    const int64_t blockSamples = SamplesPerBlock(stream->codecpar);
+    const int64_t dataStart = FirstAudioPacketPosition(path, input.format.get());
+    if (blockSamples <= 0 || dataStart < 0) return -1;
+    const int64_t block = sample / blockSamples;
+    const int64_t position = dataStart + block * stream->codecpar->block_align;
+    if (av_seek_frame(input.format.get(), input.audioStream, position, AVSEEK_FLAG_BYTE) >= 0)
+        return block * blockSamples;
+    // Back to the beginning, where a cut that cannot seek reads from.
+    av_seek_frame(input.format.get(), input.audioStream, dataStart, AVSEEK_FLAG_BYTE);
+    return -1;
 }

@@ -88,5 +88,15 @@ bool TimestampsPlaceSamples(const InputFile& input);
 // can seek near its start: the timestamps name single samples, and they are
 // not worked out from a byte rate that may not be the real one (ADPCM in WAV,
 // W64, AIFF or AU, or PCM whose header states another byte rate than its
-// block size gives). Elsewhere a cut decodes from the beginning and counts.
+// block size gives). Elsewhere a cut seeks by block (SeekToBlockBefore), or
+// decodes from the beginning and counts.
 bool SeeksLandOnSamples(const InputFile& input);
+
+// In a container that stores whole blocks of a fixed number of samples back
+// to back after its header (PCM or ADPCM in WAV, W64, AIFF or AU), seeks
+// `input` to the start of the block that holds `sample`, by the block size
+// and the samples per block, never by the stated byte rate. Returns the
+// block's first sample, or -1 when the input is not such or the seek failed
+// (the input is then at the beginning of its audio). `path` as for
+// AudioLengthSamples.
+int64_t SeekToBlockBefore(const std::string& path, InputFile& input, int64_t sample);

@@ -24,6 +24,7 @@ using exacttest::ReferenceDecode;
 using exacttest::RewriteAsCrcProtectedMp3;
 using exacttest::RewriteWithSox;
 using exacttest::RunCut;
+using exacttest::StateWrongWavByteRate;
 using testsupport::TempDir;
 
 namespace {
@@ -73,6 +74,7 @@ const Source kSources[] = {
     // ffmpeg's ADPCM WAV header states a byte rate that is not the real one.
     {"ImaAdpcmWavByFfmpeg", "s.wav", 44100, 2, {"-c:a", "adpcm_ima_wav"}},
     {"MsAdpcmWavByFfmpeg", "s.wav", 44100, 2, {"-c:a", "adpcm_ms"}},
+    {"PcmWavWithWrongByteRate", "s.wav", 44100, 2, {"-c:a", "pcm_s16le"}, &StateWrongWavByteRate},
     // sox pads the last block; its fact chunk states the length before that.
     {"ImaAdpcmWavBySox", "s.wav", 44100, 2, kWavForTool,
      [](const std::string& p) {

@@ -92,6 +92,18 @@ void InsertJunkBetweenMp3Frames(const std::string& path) {
     WriteBytes(path, bytes);
 }
 
+void StateWrongWavByteRate(const std::string& path) {
+    std::string bytes = ReadBytes(path);
+    // ffmpeg's WAV starts with its "fmt " chunk: the byte rate is at 28.
+    ASSERT_GT(bytes.size(), size_t(32));
+    ASSERT_EQ(bytes.substr(12, 4), "fmt ");
+    uint32_t rate = 0;
+    for (int i = 3; i >= 0; --i) rate = (rate << 8) | uint8_t(bytes[size_t(28 + i)]);
+    rate = rate / 4 * 3;
+    for (int i = 0; i < 4; ++i) bytes[size_t(28 + i)] = char((rate >> (8 * i)) & 0xFF);
+    WriteBytes(path, bytes);
+}
+
 void AppendId3v24Tag(const std::string& path) {
     const std::string text = std::string("\x03", 1) + "the tail" + std::string(1, '\0');
     const std::string frame = "TIT2" + SyncSafe(text.size()) + std::string(2, '\0') + text;

@@ -28,6 +28,8 @@ void RewriteAsCrcProtectedMp3(const std::string& path);
 // - 600 bytes that are no frame are put between two MP3 frames a fifth of
 //   the way in (so that cuts seek past them);
 void InsertJunkBetweenMp3Frames(const std::string& path);
+// - the byte rate in a WAV's header is made three quarters of the real one;
+void StateWrongWavByteRate(const std::string& path);
 // - an ID3v2.4 tag (with its footer, as tags at the end of a file have) is
 //   appended after the last frame;
 void AppendId3v24Tag(const std::string& path);
