@@ -34,6 +34,13 @@ int RunProbe(const std::vector<std::string>& args) {
             ++rejected;
             continue;
         }
+        // A container the cutter would refuse for want of sound (a silent
+        // video) is no success either.
+        if (engine.m_audioSampleRate <= 0 || engine.m_audioChannels <= 0) {
+            std::printf("%s: error (no audio stream)\n", shown.c_str());
+            ++rejected;
+            continue;
+        }
         if (engine.m_defaultEndUs < 0) {
             std::printf("%s: error (duration cannot be determined)\n", shown.c_str());
             ++rejected;

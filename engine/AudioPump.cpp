@@ -9,17 +9,18 @@ namespace {
 // About 800 years at 44100 Hz.
 constexpr int64_t kPositionLimit = int64_t(1) << 50;
 
-int64_t StreamStart(const AVStream* stream) {
+int64_t StreamStart(const AVStream* stream, int64_t origin) {
+    if (origin != AV_NOPTS_VALUE) return origin;
     return stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 }
 
-// Where a frame lies in the input, in samples from the stream's start; a
+// Where a frame lies in the input, in samples from sample 0 at `origin`; a
 // frame without a timestamp is taken for the start. Damaged files can carry
 // any timestamp; positions stay within a range where sums cannot overflow.
-int64_t FramePosition(const AVFrame* frame, const AVStream* stream) {
+int64_t FramePosition(const AVFrame* frame, const AVStream* stream, int64_t origin) {
     int64_t offset = 0;
     if (frame->best_effort_timestamp == AV_NOPTS_VALUE || frame->sample_rate <= 0 ||
-        __builtin_sub_overflow(frame->best_effort_timestamp, StreamStart(stream), &offset))
+        __builtin_sub_overflow(frame->best_effort_timestamp, StreamStart(stream, origin), &offset))
         return 0;
     const int64_t position =
         av_rescale_q(offset, stream->time_base, AVRational{1, frame->sample_rate});
@@ -31,7 +32,14 @@ int64_t FramePosition(const AVFrame* frame, const AVStream* stream) {
 bool AudioPump::Queue(const AVFrame* frame) {
     if (!m_placed) {
         m_placed = true;
-        m_nextPosition = sought ? FramePosition(frame, input.audio()) : 0;
+        m_nextPosition = 0;
+        if (sought && soughtTo >= 0) {
+            m_nextPosition = soughtTo;
+        } else if (sought) {
+            m_nextPosition = FramePosition(frame, input.audio(), origin);
+            if (drift != nullptr && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                m_nextPosition -= DriftAt(*drift, frame->best_effort_timestamp);
+        }
     }
     const int64_t position = m_nextPosition;
     m_nextPosition = std::min(position + frame->nb_samples, kPositionLimit);
@@ -45,10 +53,12 @@ bool AudioPump::Queue(const AVFrame* frame) {
 }
 
 bool AudioPump::DecoderFailed(int result) {
-    // Damaged data in one frame is the decoder's to conceal: the frame is
-    // skipped and the cut goes on. Any other failure (memory, a decoder that
-    // cannot go on) ends the entry with its reason.
-    if (result == AVERROR_INVALIDDATA) return false;
+    // Damaged data in one frame is the decoder's to conceal, and a frame of
+    // a kind it does not decode (AMR comfort noise) gives nothing, as in
+    // FFmpeg's own decode: the frame is skipped and the cut goes on. Any
+    // other failure (memory, a decoder that cannot go on) ends the entry
+    // with its reason.
+    if (result == AVERROR_INVALIDDATA || result == AVERROR_PATCHWELCOME) return false;
     input.error = "the " + std::string(input.audioDecoder->codec->name) +
                   " decoder failed: " + FFmpegErrorText(result);
     return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "AudioTimeline.h"
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "SampleConverter.h"
@@ -29,6 +30,16 @@ struct AudioPump {
     // from its beginning and the first decoded sample is sample 0. Either way
     // the samples after the first frame are counted, not read off timestamps.
     bool sought = false;
+    // The timestamp of the stream's sample 0 (see FirstSampleTimestamp), from
+    // which a sought frame's position is counted; unset: the stream's stated
+    // start.
+    int64_t origin = AV_NOPTS_VALUE;
+    // The sample the seek landed on, where the seek itself tells it (a seek
+    // by block); < 0: told by the first decoded frame's timestamp.
+    int64_t soughtTo = -1;
+    // Where the timestamps run ahead of the decoded samples (see
+    // TimestampDrift); a sought frame's position is taken back by it.
+    const TimestampDrift* drift = nullptr;
     // Output samples this input may add at most (< 0: all of it).
     int64_t outputLimit = -1;
     // Called after every packet handed to the decoder.

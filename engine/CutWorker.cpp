@@ -18,13 +18,13 @@ constexpr int64_t kSeekLeadUs = 1000000;
 
 constexpr int32_t kNonMp3SourceBitRate = 128000;
 
-// Seeks the audio stream to a little before `startSample`; false when no seek
-// was needed or made, so that the stream is read from its beginning.
-bool SeekBefore(const InputFile& input, int64_t startSample, int rate) {
+// Seeks the audio stream to a little before `startSample`, counted from
+// sample 0 at `origin`; false when no seek was needed or made, so that the
+// stream is read from its beginning.
+bool SeekBefore(const InputFile& input, int64_t startSample, int rate, int64_t origin) {
     const AVStream* stream = input.audio();
-    const int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const int64_t leadSamples = av_rescale(kSeekLeadUs, rate, AV_TIME_BASE);
-    if (startSample <= leadSamples) return false;
+    if (startSample <= leadSamples || origin == AV_NOPTS_VALUE) return false;
     const int64_t target =
         origin + av_rescale_q(startSample - leadSamples, AVRational{1, rate}, stream->time_base);
     return av_seek_frame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
@@ -38,10 +38,10 @@ double ClipEndSeconds(const AVConvert& engine, int index) {
 
 // The range to cut in input samples; empty `problem` when it can be cut.
 SampleRange InputRange(AVConvert& engine, int index, const std::string& path,
-                       const InputFile& input, std::string& problem) {
+                       const InputFile& input, TimestampDrift& drift, std::string& problem) {
     const int rate = input.audioDecoder->sample_rate;
     return CutRange(engine.m_clipStart[size_t(index)], ClipEndSeconds(engine, index),
-                    AudioLengthSamples(path, input, nullptr, &engine.m_stopRequested), rate,
+                    AudioLengthSamples(path, input, nullptr, &engine.m_stopRequested, &drift), rate,
                     problem);
 }
 
@@ -53,7 +53,8 @@ void CutEntry(AVConvert& engine, int index) {
     // written, however the cut is made.
     const std::string inputPath = engine.InputPathAt(index);
     std::string problem;
-    const SampleRange range = InputRange(engine, index, inputPath, input, problem);
+    TimestampDrift drift;
+    const SampleRange range = InputRange(engine, index, inputPath, input, drift, problem);
     if (!problem.empty()) {
         engine.FailEntry(index, inputPath + ": " + problem);
         engine.m_input.reset();
@@ -87,10 +88,19 @@ void CutEntry(AVConvert& engine, int index) {
     const int outRate = output.encoder()->sample_rate;
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     pump.skipSamples = range.start;
-    // Where timestamps cannot name single samples, the stream is read from
-    // its beginning and its samples counted instead.
-    if (TimestampsPlaceSamples(input))
-        pump.sought = SeekBefore(input, range.start, decoder->sample_rate);
+    // A seek by timestamp where those land on known samples, else by whole
+    // blocks where the container stores them back to back; otherwise the
+    // stream is read from its beginning and its samples counted instead.
+    const int rate = decoder->sample_rate;
+    const int64_t leadSamples = av_rescale(kSeekLeadUs, rate, AV_TIME_BASE);
+    if (range.start > leadSamples && SeeksLandOnSamples(input)) {
+        pump.origin = FirstSampleTimestamp(inputPath, input.format.get());
+        pump.sought = SeekBefore(input, range.start, rate, pump.origin);
+        pump.drift = &drift;
+    } else if (range.start > leadSamples) {
+        pump.soughtTo = SeekToBlockBefore(inputPath, input, range.start - leadSamples);
+        pump.sought = pump.soughtTo >= 0;
+    }
     engine.m_clipStart[size_t(index)] = 0.0;
     // An end past the audio simply ends with the audio.
     pump.outputLimit =

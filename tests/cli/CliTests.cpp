@@ -43,6 +43,14 @@ TEST(CliProbe, PrintsFactsAndFailsWhenAnyFileIsRejected) {
     EXPECT_EQ(RunProgram({Cli(), "probe", dir.file("tone.wav"), dir.file("notes.txt")}, &output),
               1);
     EXPECT_NE(output.find("notes.txt: error -1 (cannot open)"), std::string::npos) << output;
+
+    // A video without sound opens, but holds nothing to cut.
+    ASSERT_TRUE(
+        testsupport::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1",
+                                "-c:v", "mpeg4", dir.file("silent.mp4")}));
+    output.clear();
+    EXPECT_EQ(RunProgram({Cli(), "probe", dir.file("silent.mp4")}, &output), 1);
+    EXPECT_NE(output.find("silent.mp4: error (no audio stream)"), std::string::npos) << output;
 }
 
 TEST(CliCut, WritesTheRangeIntoTheFolderAndPrintsThePath) {

@@ -16,10 +16,15 @@ extern "C" {
 #include "TestSupport.h"
 
 using exacttest::Align;
+using exacttest::AppendId3v24Tag;
 using exacttest::ExpectVerifies;
+using exacttest::InsertJunkBetweenMp3Frames;
 using exacttest::MakeNoise;
 using exacttest::ReferenceDecode;
+using exacttest::RewriteAsCrcProtectedMp3;
+using exacttest::RewriteWithSox;
 using exacttest::RunCut;
+using exacttest::StateWrongWavByteRate;
 using testsupport::TempDir;
 
 namespace {
@@ -30,7 +35,13 @@ struct Source {
     int rate;
     int channels;
     std::vector<std::string> codecArgs;
+    // Turns what ffmpeg wrote into the source: another tool's encoding, or
+    // damage.
+    void (*rewrite)(const std::string& path) = nullptr;
 };
+
+// ffmpeg's output for a tool that re-encodes it.
+const std::vector<std::string> kWavForTool = {"-c:a", "pcm_s16le", "-f", "wav"};
 
 const Source kSources[] = {
     {"Wav", "s.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
@@ -60,6 +71,71 @@ const Source kSources[] = {
     {"Wma", "s.wma", 44100, 2, {"-c:a", "wmav2"}},
     {"Mp2", "s.mp2", 44100, 2, {"-c:a", "mp2"}},
     {"Ac3Surround", "s.ac3", 48000, 6, {"-c:a", "ac3"}},
+    // ffmpeg's ADPCM WAV header states a byte rate that is not the real one.
+    {"ImaAdpcmWavByFfmpeg", "s.wav", 44100, 2, {"-c:a", "adpcm_ima_wav"}},
+    {"MsAdpcmWavByFfmpeg", "s.wav", 44100, 2, {"-c:a", "adpcm_ms"}},
+    {"PcmWavWithWrongByteRate", "s.wav", 44100, 2, {"-c:a", "pcm_s16le"}, &StateWrongWavByteRate},
+    // sox pads the last block; its fact chunk states the length before that.
+    {"ImaAdpcmWavBySox", "s.wav", 44100, 2, kWavForTool,
+     [](const std::string& p) {
+         RewriteWithSox(p, {"-e", "ima-adpcm"});
+     }},
+    {"MsAdpcmWavBySox", "s.wav", 44100, 2, kWavForTool,
+     [](const std::string& p) {
+         RewriteWithSox(p, {"-e", "ms-adpcm"});
+     }},
+    {"Mp3WithJunkBetweenFrames",
+     "s.mp3",
+     44100,
+     2,
+     {"-c:a", "libmp3lame", "-b:a", "128k"},
+     &InsertJunkBetweenMp3Frames},
+    {"Mp3WithTrailingId3v24",
+     "s.mp3",
+     44100,
+     2,
+     {"-c:a", "libmp3lame", "-b:a", "128k"},
+     &AppendId3v24Tag},
+    {"Mp3WithCrcAt44100", "s.mp3", 44100, 2, kWavForTool, &RewriteAsCrcProtectedMp3},
+    {"Mp3WithCrcAt32000", "s.mp3", 32000, 2, kWavForTool, &RewriteAsCrcProtectedMp3},
+    {"Mp3At8kbps8000", "s.mp3", 8000, 1, {"-c:a", "libmp3lame", "-b:a", "8k"}},
+    // Granule positions that start 1.5 s in, as in a stream cut from a longer
+    // one.
+    {"OggVorbisShiftedGranules",
+     "s.ogg",
+     44100,
+     2,
+     {"-c:a", "libvorbis", "-output_ts_offset", "1.5"}},
+    // The last packet is shorter than the others.
+    {"CafAlac", "s.caf", 44100, 2, {"-c:a", "alac"}},
+    // A varying level, so that the encoder's voice detection keeps every
+    // frame (ffmpeg decodes no comfort-noise frames).
+    {"AmrNbBySox",
+     "s.amr",
+     8000,
+     1,
+     {"-af", "tremolo=f=4:d=0.9", "-c:a", "pcm_s16le", "-f", "wav"},
+     [](const std::string& p) {
+         RewriteWithSox(p, {"-t", "amr-nb", "-C", "7"});
+     }},
+    // Louder and steady: about a fifth of the frames become comfort noise
+    // and "no data" frames, which FFmpeg's decoder skips.
+    {"AmrNbWithComfortNoiseBySox",
+     "s.amr",
+     8000,
+     1,
+     {"-af", "volume=2", "-c:a", "pcm_s16le", "-f", "wav"},
+     [](const std::string& p) {
+         RewriteWithSox(p, {"-t", "amr-nb", "-C", "7"});
+     }},
+    // 191630 samples leave 58 samples of end trim in the last 960-sample
+    // packet (after the 312 samples of pre-skip).
+    {"OggOpusShortEndTrim",
+     "s.opus",
+     48000,
+     2,
+     {"-af", "atrim=end_sample=191630", "-c:a", "libopus"}},
+    {"Mp4Opus", "s.mp4", 48000, 2, {"-c:a", "libopus"}},
 };
 
 struct Range {
@@ -79,6 +155,10 @@ int64_t MsToSample(int64_t ms, int rate) {
     return (ms * rate + 500) / 1000;
 }
 
+void PrintTo(const Source& source, std::ostream* out) {
+    *out << source.name;
+}
+
 class ExactCutTest : public ::testing::TestWithParam<Source> {};
 
 // Every cut decodes to exactly the source's own samples over its range: the
@@ -88,16 +168,31 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
     TempDir dir;
     const std::string input = dir.file(source.file);
     MakeNoise(input, source.rate, source.channels, 4.0, source.codecArgs);
+    if (source.rewrite != nullptr) source.rewrite(input);
+    if (HasFatalFailure()) return;
     const std::vector<float> reference = ReferenceDecode(input);
     ASSERT_GT(reference.size(), size_t(source.rate * 3));
+    const int64_t referenceUs = av_rescale(int64_t(reference.size()), AV_TIME_BASE, source.rate);
     {
         // The probe tells the length of exactly that audio.
         AVConvert probe;
         probe.m_probePath = input;
         ASSERT_EQ(probe.ProbeFile(), 0);
-        const int64_t referenceUs =
-            av_rescale(int64_t(reference.size()), AV_TIME_BASE, source.rate);
-        EXPECT_EQ(probe.m_durationUs, referenceUs);
+        EXPECT_EQ(probe.m_durationUs, referenceUs)
+            << "samples: " << av_rescale(probe.m_durationUs, source.rate, AV_TIME_BASE) << " of "
+            << reference.size();
+    }
+    {
+        // A start on the first sample past the audio is refused, before
+        // anything is written.
+        const int64_t pastMs = (int64_t(reference.size()) * 1000 + source.rate - 1) / source.rate;
+        AVConvert engine;
+        EXPECT_EQ(
+            RunCut(engine, input, dir.path().string(), pastMs / 1000.0, pastMs / 1000.0 + 1.0),
+            kStatusFailed);
+        ASSERT_FALSE(engine.m_entryReasons.empty());
+        EXPECT_NE(engine.m_entryReasons[0].find("is not inside the audio"), std::string::npos)
+            << engine.m_entryReasons[0];
     }
 
     for (const Range& range : kRanges) {
@@ -110,6 +205,9 @@ TEST_P(ExactCutTest, CutsDecodeToTheSourceSamplesOfTheirRange) {
         const int64_t start = MsToSample(range.startMs, source.rate);
         const int64_t end =
             std::min<int64_t>(MsToSample(range.endMs, source.rate), int64_t(reference.size()));
+        // FFmpeg's decoder cannot honour the header of an MP3 with 576-sample
+        // frames that holds fewer than 47 samples (see ExactEndPadding).
+        if (source.rate <= 24000 && end - start < 47) continue;
         const std::vector<float> clip = ReferenceDecode(engine.m_outputPaths[0]);
         EXPECT_EQ(testsupport::FfprobeValue(engine.m_outputPaths[0], "stream=sample_rate"),
                   std::to_string(source.rate));

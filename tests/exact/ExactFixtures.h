@@ -18,6 +18,22 @@ namespace exacttest {
 void MakeNoise(const std::string& path, int rate, int channels, double seconds,
                const std::vector<std::string>& codecArgs);
 
+// Sources made by other tools, or damaged, from a file MakeNoise wrote at
+// `path`; each replaces that file by the source under the same name. Fail the
+// calling test when the tool fails.
+// - sox re-encodes it (`soxArgs` go before the output, e.g. {"-e", "ima-adpcm"});
+void RewriteWithSox(const std::string& path, const std::vector<std::string>& soxArgs);
+// - lame re-encodes it with a CRC in every frame;
+void RewriteAsCrcProtectedMp3(const std::string& path);
+// - 600 bytes that are no frame are put between two MP3 frames a fifth of
+//   the way in (so that cuts seek past them);
+void InsertJunkBetweenMp3Frames(const std::string& path);
+// - the byte rate in a WAV's header is made three quarters of the real one;
+void StateWrongWavByteRate(const std::string& path);
+// - an ID3v2.4 tag (with its footer, as tags at the end of a file have) is
+//   appended after the last frame;
+void AppendId3v24Tag(const std::string& path);
+
 // The first audio stream of `path` as the ffmpeg command line decodes it,
 // mixed to one channel, at its own rate.
 std::vector<float> ReferenceDecode(const std::string& path);
