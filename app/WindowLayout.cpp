@@ -42,6 +42,9 @@ constexpr AnchoredId kAnchoredControls[] = {
     {kConvert, kBottomRight},
     {kMerge, kBottomRight},
     {kHidden1095, kBottomRight},
+    // Each tab's output choice stays above its command.
+    {kCutterChoice, kBottomRight},
+    {kJoinerChoice, kBottomRight},
     // The rows under the waveform stay at the bottom edge.
     {kStartLabel, kFollowBottom},
     {kStartEdit, kFollowBottom},

@@ -4,6 +4,9 @@
 
 #include "JobMonitor.h"
 
+// "128 kbps, 44100 Hz, stereo": output settings as the user reads them.
+QString EncodingText(const JobEncoding& encoding);
+
 // The message that tells the user how a job ended: the file written, why it
 // failed, or what a stop kept.
 QString OutcomeMessage(const JobOutcome& outcome);

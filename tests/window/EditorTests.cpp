@@ -21,6 +21,7 @@
 #include "CSettings.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
+#include "OutputSettings.h"
 #include "Resources.h"
 #include "TimeCode.h"
 #include "WindowTestSupport.h"
@@ -258,7 +259,8 @@ TEST_F(EditorTest, HowToAndFindTargetGiveThePathWhenNothingOpens) {
 // A screen reader has a name for every control of the Setting dialog and the
 // progress dialog; the tab strip shows the focus.
 TEST_F(EditorTest, DialogControlsHaveNamesAndTheTabStripShowsItsFocus) {
-    CSettings settings(m_dlg.get());
+    OutputSettings target;
+    CSettings settings(target, m_dlg.get());
     CAVConvertDlg progress(m_dlg.get());
     for (QDialog* dialog : {static_cast<QDialog*>(&settings), static_cast<QDialog*>(&progress)}) {
         for (QWidget* control : dialog->findChildren<QWidget*>()) {
