@@ -109,7 +109,7 @@ void CKelvaroDlg::ShowCutterSource(int32_t codecId) {
         summary = QStringLiteral("Frames copied, lossless");
     } else if (codecId != 0) {
         // Only an MP3 has a bit rate an MP3 can keep.
-        summary = QStringLiteral("Re-encoded at the source's rate and channels");
+        summary = QStringLiteral("Re-encoded at its rate and channels");
     }
     m_cutterChoice->SetSameSummary(summary);
 }

@@ -128,15 +128,16 @@ QString FileProgressText(const JobProgress& progress) {
         return QStringLiteral("Stopping at %1% of %2...")
             .arg(QString::number(progress.percent), Text(progress.fileName));
     }
-    QString making;
-    if (progress.lossless) {
-        making = QStringLiteral("Copying frames (lossless): ");
-    } else if (progress.reencodingAt) {
-        making = QStringLiteral("Re-encoding at ") + EncodingText(*progress.reencodingAt) +
-                 QStringLiteral(": ");
+    return Text(progress.fileName) + QStringLiteral("   ") + QString::number(progress.percent) +
+           QStringLiteral("% has completed");
+}
+
+QString MakingText(const JobProgress& progress) {
+    if (progress.lossless) return QStringLiteral("Copying frames (lossless)");
+    if (progress.reencodingAt) {
+        return QStringLiteral("Re-encoding at ") + EncodingText(*progress.reencodingAt);
     }
-    return making + Text(progress.fileName) + QStringLiteral("   ") +
-           QString::number(progress.percent) + QStringLiteral("% has completed");
+    return QString();
 }
 
 QString TotalProgressText(const JobProgress& progress) {

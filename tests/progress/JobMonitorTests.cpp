@@ -492,10 +492,13 @@ TEST(JobMessages, ProgressTexts) {
     p.stopping = true;
     EXPECT_EQ(FileProgressText(p), "Stopping at 42% of song.mp3...");
     p = {"song.mp3", 42, 0, 1, false, true};
-    EXPECT_EQ(FileProgressText(p), "Copying frames (lossless): song.mp3   42% has completed");
+    EXPECT_EQ(FileProgressText(p), "song.mp3   42% has completed");
+    EXPECT_EQ(MakingText(p), "Copying frames (lossless)");
     p = {"song.mp3", 42, 0, 1, false, false, JobEncoding{320000, 48000, 6}};
-    EXPECT_EQ(FileProgressText(p),
-              "Re-encoding at 320 kbps, 48000 Hz, 6 channels: song.mp3   42% has completed");
+    EXPECT_EQ(MakingText(p), "Re-encoding at 320 kbps, 48000 Hz, 6 channels");
+    // A cut at its source's own settings has nothing to add.
+    p = {"song.wav", 42, 0, 1, false, false};
+    EXPECT_EQ(MakingText(p), "");
 }
 
 }  // namespace
