@@ -38,11 +38,12 @@ OutputChoiceBox::OutputChoiceBox(QWidget* parent) : QWidget(parent) {
     m_settingsButton->setAutoDefault(false);
     layout->addWidget(m_settingsButton);
 
-    // Only the user's pick is a preference: what is offered is not.
+    // Only the user's pick (a click, Enter, or an arrow key moving between
+    // the options) is a preference; what the box shows of an offer is not.
     for (QRadioButton* option : {m_same, m_chosen}) {
-        connect(option, &QRadioButton::clicked, this, [this, option] {
+        connect(option, &QRadioButton::toggled, this, [this, option](bool checked) {
             const bool same = option == m_same;
-            if (same == m_prefersSame) return;
+            if (!checked || m_showing || same == m_prefersSame) return;
             m_prefersSame = same;
             Show();
             emit preferenceChanged(same);
@@ -83,7 +84,9 @@ void OutputChoiceBox::Show() {
     // that it exists and (in its tool tip) why it is not offered now.
     m_same->setEnabled(m_sameOffered);
     m_same->setToolTip(m_whyNot);
+    m_showing = true;
     (usesSame() ? m_same : m_chosen)->setChecked(true);
+    m_showing = false;
     m_summary->setText(usesSame() ? m_sameSummary : m_chosenSummary);
     m_summary->setToolTip(m_whyNot.isEmpty() ? QString() : m_whyNot);
     m_chosen->setToolTip(m_chosenSummary);

@@ -59,4 +59,6 @@ private:
     QString m_whyNot;
     bool m_prefersSame = true;
     bool m_sameOffered = true;
+    // Set while Show() checks an option: that is no pick of the user's.
+    bool m_showing = false;
 };

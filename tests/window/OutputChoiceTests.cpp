@@ -1,6 +1,8 @@
 // The joiner's "Same as the files" is offered by what the checked rows are;
 // the user's preference outlives the times it cannot be used.
+#include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 
@@ -53,6 +55,23 @@ TEST_F(OutputChoiceTest, SameAsTheFilesIsOfferedWhileTheCheckedRowsAreMp3sOfOneK
         EXPECT_EQ(choice.sameOption()->toolTip().isEmpty(), c.offered) << c.name;
         EXPECT_TRUE(choice.prefersSame()) << c.name;
     }
+}
+
+// The options are picked from the keyboard as with the mouse: the arrows
+// move between them and the preference follows; Enter picks the focused one.
+TEST_F(OutputChoiceTest, TheKeyboardPicksAnOption) {
+    OutputChoiceBox& choice = m_dlg->cutterChoice();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    choice.sameOption()->setFocus();
+    QTest::keyClick(choice.sameOption(), Qt::Key_Down);
+    EXPECT_TRUE(choice.chosenOption()->isChecked());
+    EXPECT_FALSE(choice.prefersSame());
+    EXPECT_EQ(choice.summary()->text(), "128 kbps, 44100 Hz, stereo");
+    choice.sameOption()->setFocus();
+    QTest::keyClick(choice.sameOption(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return choice.prefersSame(); }, 5000));
+    EXPECT_TRUE(choice.sameOption()->isChecked());
 }
 
 }  // namespace
