@@ -356,20 +356,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopCutTest,
 // merged before it: the source's own settings (its frames copied), or the
 // settings chosen for the cutter.
 TEST_F(WorkflowTest, ACutUsesTheCuttersOwnChoiceAfterJoinerAddsAndAMerge) {
+    const std::string mp3 = Mp3Tone("tone.mp3", 6.0);
+    const std::string wav = Tone("tone.wav", 6.0);
     const struct {
         const char* name;
+        const std::string& source;
         bool chooseCutterSettings;
         const char* sampleRate;
         const char* channels;
         const char* bitRate;
         const char* making;
     } cases[] = {
-        {"same as source", false, "44100", "2", "128000",
+        {"same as source", mp3, false, "44100", "2", "128000",
          "\nLossless: the source's frames were copied, not re-encoded."},
-        {"chosen settings", true, "22050", "1", "64000",
+        {"chosen settings", mp3, true, "22050", "1", "64000",
+         "\nRe-encoded at 64 kbps, 22050 Hz, mono."},
+        // A source that is no MP3 takes the chosen bit rate too.
+        {"chosen settings for a WAV", wav, true, "22050", "1", "64000",
          "\nRe-encoded at 64 kbps, 22050 Hz, mono."},
     };
-    const std::string source = Mp3Tone("tone.mp3", 6.0);
     // The joiner's own settings differ from both.
     SelectTab(CKelvaroDlg::kJoinerTab);
     AnswerSettingsDialog("320 kbps", "48000 Hz", "1 Channel Mono");
@@ -382,7 +387,7 @@ TEST_F(WorkflowTest, ACutUsesTheCuttersOwnChoiceAfterJoinerAddsAndAMerge) {
         SetOutputFolder(folder);
         m_messages->clear();
         SelectTab(CKelvaroDlg::kCutterTab);
-        Add({source});
+        Add({c.source});
         SetPoints("00:00:01.000", "00:00:03.000");
         if (c.chooseCutterSettings) {
             AnswerSettingsDialog("64 kbps", "22050 Hz", "1 Channel Mono");
@@ -405,6 +410,7 @@ TEST_F(WorkflowTest, ACutUsesTheCuttersOwnChoiceAfterJoinerAddsAndAMerge) {
         SelectTab(CKelvaroDlg::kCutterTab);
         Run([&] { window().OnConvert(); });
         const std::string output = folder + "/tone.mp3";
+        ASSERT_FALSE(Messages().empty());
         EXPECT_EQ(Messages().back(),
                   "Congratulations! The clip has been saved as\n" + output + c.making);
         EXPECT_EQ(testsupport::FfprobeValue(output, "stream=sample_rate"), c.sampleRate);
