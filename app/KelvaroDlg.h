@@ -149,6 +149,8 @@ private:
     // Which controls grow with the window and which keep to an edge; the
     // window becomes resizable from its laid-out size up.
     void SetUpResizing();
+    // Keeps the output choices off the controls to their left.
+    void KeepOutputChoicesClear();
     // On a screen smaller than the laid-out size (a large scale factor) the
     // minimum shrinks to what the screen can show.
     void FitMinimumSizeToScreen();

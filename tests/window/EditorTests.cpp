@@ -231,6 +231,19 @@ TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
         EXPECT_LE(box->summary()->heightForWidth(box->summary()->width()), box->summary()->height())
             << box->summary()->text().toStdString();
     }
+
+    // A screen too small for the laid-out window (scale factor 2 on 1280 x
+    // 800) makes it narrower: the cutter's choice then gives up width rather
+    // than cover the time boxes and the player's group.
+    m_dlg->setMinimumSize(m_dlg->minimumSize() - QSize(16, 15));
+    m_dlg->resize(m_dlg->minimumSize());
+    SelectTab(CKelvaroDlg::kCutterTab);
+    QApplication::processEvents();
+    const QRect box = Control(kCutterChoice)->geometry();
+    for (int id : {kClipTime, kHint, kPreviewGroup, kConvert, kHowToButton}) {
+        EXPECT_FALSE(box.intersects(Control(id)->geometry())) << "covers " << id;
+    }
+    EXPECT_TRUE(m_dlg->rect().contains(box));
 }
 
 // Many rows: the file name column gives way, so Duration and its total stay in
