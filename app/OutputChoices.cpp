@@ -104,7 +104,7 @@ void CKelvaroDlg::OnCutterSettings() {
 }
 
 void CKelvaroDlg::ShowCutterSource(int32_t codecId) {
-    QString summary = QStringLiteral("The source's bit rate, rate and channels");
+    QString summary = QStringLiteral("Keeps the source's settings");
     if (codecId == kCodecIdMp3) {
         summary = QStringLiteral("Frames copied, lossless");
     } else if (codecId != 0) {
