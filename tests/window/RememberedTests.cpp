@@ -44,24 +44,13 @@ protected:
         m_dlg = std::make_unique<CKelvaroDlg>();
         m_dlg->show();
     }
-    // Runs the Setting dialog, choosing `bitRate`, `sampleRate` and `channels`, then OK.
+    // Runs the joiner's Setting dialog, choosing `bitRate`, `sampleRate` and
+    // `channels`, then OK.
     void ChooseJoinSettings(const QString& bitRate, const QString& sampleRate,
                             const QString& channels) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "the Setting dialog is not shown";
-            const std::pair<SettingField, QString> choices[] = {
-                {SettingField::AudioBitRate, bitRate},
-                {SettingField::SampleRate, sampleRate},
-                {SettingField::Channels, channels}};
-            for (const auto& [field, text] : choices) {
-                QComboBox* combo = dialog->List(field);
-                combo->setCurrentIndex(combo->findText(text));
-                emit combo->activated(combo->currentIndex());
-            }
-            dialog->accept();
-        });
+        AnswerSettingsDialog(bitRate, sampleRate, channels);
         m_dlg->OnSettings();
+        ASSERT_TRUE(m_settingsAnswered) << "the Setting dialog is not shown";
     }
 };
 
