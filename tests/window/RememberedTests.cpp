@@ -11,7 +11,6 @@
 
 #include "AVConvert.h"
 #include "AppSettings.h"
-#include "CSettings.h"
 #include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"

@@ -27,7 +27,6 @@
 #include "CAVConvertDlg.h"
 #include "CCheckListCtrl.h"
 #include "CLabel.h"
-#include "CSettings.h"
 #include "DialogTemplate.h"
 #include "FileChoosers.h"
 #include "GlobalEngine.h"
