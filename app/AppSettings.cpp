@@ -8,9 +8,9 @@ namespace {
 
 const char* const kOutputFolderKey = "output/folder";
 const char* const kRecentFoldersKey = "output/recent";
-const char* const kBitRateKey = "join/bitRate";
-const char* const kSampleRateKey = "join/sampleRate";
-const char* const kChannelsKey = "join/channels";
+// Each tab's choice lives in a group of its own.
+const char* const kCutterGroup = "cut";
+const char* const kJoinerGroup = "join";
 const char* const kWindowPositionKey = "window/position";
 const char* const kWindowSizeKey = "window/size";
 const char* const kWindowMaximizedKey = "window/maximized";
@@ -21,7 +21,7 @@ QString ChooserKey(const QString& chooser) {
 
 // A stored number inside [low, high], else `fallback` (a hand-edited or
 // damaged file must not give the encoder nonsense).
-int IntOr(const QSettings& settings, const char* key, int low, int high, int fallback) {
+int IntOr(const QSettings& settings, const QString& key, int low, int high, int fallback) {
     bool ok = false;
     const int value = settings.value(key).toInt(&ok);
     return ok && value >= low && value <= high ? value : fallback;
@@ -79,18 +79,44 @@ QStringList AppSettings::RecentOutputFolders() const {
     return recent.mid(0, kRecentFolders);
 }
 
-AppSettings::JoinSettings AppSettings::Join() const {
+AppSettings::OutputChoice AppSettings::ReadChoice(const char* group) const {
     const OutputSettings firstStart;
-    return {IntOr(m_settings, kBitRateKey, 8000, 320000, firstStart.audioBitRate),
-            IntOr(m_settings, kSampleRateKey, 8000, 48000, firstStart.sampleRate),
-            IntOr(m_settings, kChannelsKey, 1, 2, firstStart.channels)};
+    const QString prefix = QString::fromLatin1(group) + QLatin1Char('/');
+    const auto key = [&](const char* name) { return prefix + QLatin1String(name); };
+    OutputChoice choice;
+    // Only a stored "false" gives up the source's own settings.
+    const QVariant same = m_settings.value(key("sameAsSource"));
+    choice.sameAsSource = !(same.isValid() && same.toString() == QLatin1String("false"));
+    choice.bitRate = IntOr(m_settings, key("bitRate"), 8000, 320000, firstStart.audioBitRate);
+    choice.sampleRate = IntOr(m_settings, key("sampleRate"), 8000, 48000, firstStart.sampleRate);
+    choice.channels = IntOr(m_settings, key("channels"), 1, 2, firstStart.channels);
+    return choice;
 }
 
-void AppSettings::SetJoin(const JoinSettings& join) {
-    m_settings.setValue(kBitRateKey, join.bitRate);
-    m_settings.setValue(kSampleRateKey, join.sampleRate);
-    m_settings.setValue(kChannelsKey, join.channels);
+void AppSettings::WriteChoice(const char* group, const OutputChoice& choice) {
+    m_settings.beginGroup(QString::fromLatin1(group));
+    m_settings.setValue("sameAsSource", choice.sameAsSource);
+    m_settings.setValue("bitRate", choice.bitRate);
+    m_settings.setValue("sampleRate", choice.sampleRate);
+    m_settings.setValue("channels", choice.channels);
+    m_settings.endGroup();
     m_settings.sync();
+}
+
+AppSettings::OutputChoice AppSettings::CutterChoice() const {
+    return ReadChoice(kCutterGroup);
+}
+
+void AppSettings::SetCutterChoice(const OutputChoice& choice) {
+    WriteChoice(kCutterGroup, choice);
+}
+
+AppSettings::OutputChoice AppSettings::JoinerChoice() const {
+    return ReadChoice(kJoinerGroup);
+}
+
+void AppSettings::SetJoinerChoice(const OutputChoice& choice) {
+    WriteChoice(kJoinerGroup, choice);
 }
 
 std::optional<QPoint> AppSettings::WindowPosition() const {

@@ -10,7 +10,8 @@
 // What the program remembers between runs, in the user's configuration
 // folder ($XDG_CONFIG_HOME/Zorvani/Zorvani.ini, ~/.config when unset):
 // the last folder of each file chooser, the output folder and the folders
-// used before it, the join settings and the window's position and size. With nothing
+// used before it, the cutter's and the joiner's output choices and the
+// window's position and size. With nothing
 // saved every getter gives what the program uses on a first start. Values
 // are written at once; another AppSettings object (or the next run) reads
 // them back.
@@ -36,16 +37,23 @@ public:
     QStringList RecentOutputFolders() const;
     static constexpr int kRecentFolders = 10;
 
-    // The joiner's output audio; a first start (or a damaged value) gives
-    // 128 kbit/s, 44100 Hz, two channels.
-    struct JoinSettings {
+    // One tab's output choice: keep the source's own settings ("Same as
+    // source", "Same as the files"), or the settings last chosen in the
+    // Setting dialog. A first start keeps the source's own and has 128
+    // kbit/s, 44100 Hz, two channels as its chosen settings; so does a
+    // damaged value.
+    struct OutputChoice {
+        bool sameAsSource = true;
         int bitRate = 0;     // bit/s
         int sampleRate = 0;  // Hz
         int channels = 0;
-        bool operator==(const JoinSettings&) const = default;
+        bool operator==(const OutputChoice&) const = default;
     };
-    JoinSettings Join() const;
-    void SetJoin(const JoinSettings& join);
+    // The cutter's and the joiner's choices, each kept apart from the other.
+    OutputChoice CutterChoice() const;
+    void SetCutterChoice(const OutputChoice& choice);
+    OutputChoice JoinerChoice() const;
+    void SetJoinerChoice(const OutputChoice& choice);
 
     // Top-left corner of the main window; none on a first start.
     std::optional<QPoint> WindowPosition() const;
@@ -60,6 +68,9 @@ public:
     QString FileName() const { return m_settings.fileName(); }
 
 private:
+    OutputChoice ReadChoice(const char* group) const;
+    void WriteChoice(const char* group, const OutputChoice& choice);
+
     mutable QSettings m_settings;
 };
 

@@ -14,7 +14,6 @@
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
-#include "OutputSettings.h"
 #include "PathProblems.h"
 #include "PathRules.h"
 #include "TimeCode.h"
@@ -47,7 +46,8 @@ AVConvert* CKelvaroDlg::BeginJob() {
     return engine;
 }
 
-void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs) {
+void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
+                            std::optional<JobEncoding> encoding) {
     // A stopped join's rows say how much of each is in the kept file.
     const auto stoppedRows =
         connect(&m_monitor, &JobMonitor::rowStopped, this, [this](int row, double keptSeconds) {
@@ -56,7 +56,7 @@ void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int interv
             item->setText(kListStatusColumn, StoppedRowText(keptSeconds));
             item->setToolTip(kListStatusColumn, QString());
         });
-    m_monitor.Start(EnsureEngine(), kind, std::move(entryRows), intervalMs);
+    m_monitor.Start(EnsureEngine(), kind, std::move(entryRows), intervalMs, encoding);
     m_progressDlg.Run(m_monitor, this);
     disconnect(stoppedRows);
 }
@@ -88,12 +88,14 @@ void CKelvaroDlg::OnConvert() {
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
-    // The cut keeps the cutter file's own bit rate, rate and channels (its
-    // frames are copied when it is an MP3); nothing the joiner chose applies.
+    // The cut carries the cutter's own choice: none keeps the source's bit
+    // rate, rate and channels (its frames are copied when it is an MP3);
+    // nothing the joiner chose applies.
+    const std::optional<JobEncoding> encoding = CutEncoding();
     BeginJob()->Start(CutJob{m_preview.file().toStdString(), m_lastOutputFolder.toStdString(),
                              MsToEngineSeconds(m_preview.startMs()),
-                             MsToEngineSeconds(m_preview.endMs())});
-    FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs);
+                             MsToEngineSeconds(m_preview.endMs()), encoding});
+    FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs, encoding);
 }
 
 void CKelvaroDlg::OnMerge() {
@@ -129,8 +131,8 @@ void CKelvaroDlg::OnMerge() {
     JoinJob job;
     job.outputFolder = m_lastOutputFolder.toStdString();
     job.extension = ExtensionFromFormatText(OutputFormatText().toStdString());
-    job.encoding = {g_outputSettings.audioBitRate, g_outputSettings.sampleRate,
-                    g_outputSettings.channels};
+    // None keeps the files' own settings (their frames are copied).
+    job.encoding = JoinEncoding();
     job.rows.resize(size_t(rows));
     for (int entry = 0; entry < rows; ++entry) {
         if (entryRows[size_t(entry)] < 0) continue;
@@ -150,5 +152,5 @@ void CKelvaroDlg::OnMerge() {
         }
         return;
     }
-    FollowJob(JobKind::Join, std::move(entryRows), kJoinMonitorIntervalMs);
+    FollowJob(JobKind::Join, std::move(entryRows), kJoinMonitorIntervalMs, job.encoding);
 }

@@ -26,6 +26,7 @@
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
 #include "KelvaroTemplate.h"
+#include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "Resources.h"
 #include "TimeCode.h"
@@ -46,9 +47,9 @@ constexpr int kHandCursorIds[] = {kAdd,         kRemove, kHidden1095, kMerge,   
 constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,    kStartLabel, kEndLabel,
                                kClipLabel, kStartEdit,    kEndEdit,     kClipTime,   kPosition,
                                kDuration,  kPreviewGroup, kPlay,        kStop,       kPlaySelection,
-                               kHint,      kConvert,      kHowToButton, kLoadedFile};
+                               kHint,      kConvert,      kHowToButton, kLoadedFile, kCutterChoice};
 // Controls shown only in the joiner tab.
-constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings};
+constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings, kJoinerChoice};
 
 const platform::ToolTipEntry kToolTips[] = {
     {kAdd, "Add files (Ctrl+O, or drop them on the window)"},
@@ -129,6 +130,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     SetUpJoinList();
     FitControlsToContent();
     SetUpResizing();
+    SetUpOutputChoices();
 
     RestoreSettings();
 
@@ -179,6 +181,9 @@ void CKelvaroDlg::BuildControls() {
     factories[kSlider] = [](QWidget* p) { return new CBitmapSlider(p); };
     factories[kJoinList] = [](QWidget* p) { return new CCheckListCtrl(p); };
     factories[kHowToLink] = [](QWidget* p) { return new CHyperLink(p); };
+    for (int id : {kCutterChoice, kJoinerChoice}) {
+        factories[id] = [](QWidget* p) { return new OutputChoiceBox(p); };
+    }
     platform::BuildDialog(this, KelvaroTemplate(), factories);
 
     m_tab = platform::Control<QTabBar>(this, kTab);
@@ -192,6 +197,8 @@ void CKelvaroDlg::BuildControls() {
     m_outputCombo = platform::Control<QComboBox>(this, kOutputFolder);
     m_formatCombo = platform::Control<QComboBox>(this, kOutputFormat);
     m_fileLabel = platform::Control<QLabel>(this, kLoadedFile);
+    m_cutterChoice = platform::Control<OutputChoiceBox>(this, kCutterChoice);
+    m_joinerChoice = platform::Control<OutputChoiceBox>(this, kJoinerChoice);
 }
 
 void CKelvaroDlg::SetUpButtons() {

@@ -16,6 +16,7 @@
 #include "FileLoader.h"
 #include "JobMonitor.h"
 #include "MediaRecord.h"
+#include "OutputSettings.h"
 #include "PreviewController.h"
 #include "WaveformCache.h"
 #include "WindowDrag.h"
@@ -26,6 +27,7 @@ class CCheckListCtrl;
 class CControlButton;
 class CHyperLink;
 class DialogWatcher;
+class OutputChoiceBox;
 class EventLog;
 class QComboBox;
 class QDragEnterEvent;
@@ -34,6 +36,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTabBar;
+class QTreeWidgetItem;
 
 // The main window: two tabs ("MP3 Cutter", "MP3 Joiner"), the joiner list, the
 // preview player controls, the output folder and the commands that start cut
@@ -90,7 +93,10 @@ public:
     void OnBrowse();
     void OnFindTarget();
     void OnHowTo();
+    // The Setting dialog for the joiner's settings, or for the cutter's: OK
+    // makes that tab use them.
     void OnSettings();
+    void OnCutterSettings();
     void OnTabChanged();
     // The slider's thumb pressed or dragged: playback moves there.
     void OnSliderPosChanged(int id);
@@ -116,6 +122,11 @@ public:
     CAVConvertDlg& progressDialog() { return m_progressDlg; }
     // From an Add's choice of files until the last of them is taken in.
     bool isLoading() const { return m_loader.isLoading(); }
+    // Each tab's output choice and the settings its Setting dialog edits.
+    OutputChoiceBox& cutterChoice() const { return *m_cutterChoice; }
+    OutputChoiceBox& joinerChoice() const { return *m_joinerChoice; }
+    const OutputSettings& cutterSettings() const { return m_cutterSettings; }
+    const OutputSettings& joinerSettings() const { return m_joinerSettings; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -138,6 +149,8 @@ private:
     // Which controls grow with the window and which keep to an edge; the
     // window becomes resizable from its laid-out size up.
     void SetUpResizing();
+    // Keeps the output choices off the controls to their left.
+    void KeepOutputChoicesClear();
     // On a screen smaller than the laid-out size (a large scale factor) the
     // minimum shrinks to what the screen can show.
     void FitMinimumSizeToScreen();
@@ -171,8 +184,7 @@ private:
     void LogEvent(const QString& event);
     // Reports the two points when they differ from the last report.
     void LogPoints();
-    void AppendJoinRow(const QString& path, const QString& start, const QString& end,
-                       int32_t durationMs);
+    void AppendJoinRow(const ProbedFile& file, const QString& start, const QString& end);
     // The duration column's header shows the total length of the checked rows.
     void ShowCheckedTotal();
     QString JoinerItemText(int row, int column) const;
@@ -186,6 +198,23 @@ private:
     void RestoreSettings();
     // The window's position, size and maximized state, for the next run.
     void RememberWindowPosition();
+    // The two output choices: their texts and commands, what was remembered,
+    // and what each tab's jobs are given.
+    void SetUpOutputChoices();
+    void RestoreOutputChoices();
+    void RememberOutputChoices();
+    // Runs the Setting dialog on `settings`; true on OK.
+    bool RunSettingsDialog(OutputSettings& settings);
+    // "Same as source" describes the cutter's file: the codec its probe
+    // found, 0 without a file.
+    void ShowCutterSource(int32_t codecId);
+    // "Same as the files" is offered while every checked row is an MP3 of one
+    // sample rate and channel count.
+    void ShowJoinerChoice();
+    // Keeps on a joiner row what its probe found, for ShowJoinerChoice.
+    static void StoreRowFacts(QTreeWidgetItem* item, const ProbedFile& file);
+    std::optional<JobEncoding> CutEncoding() const;
+    std::optional<JobEncoding> JoinEncoding() const;
     // Lists `folder` in the output-folder box unless it is there already.
     void ListOutputFolder(const QString& folder);
 
@@ -193,7 +222,8 @@ private:
     AVConvert* BeginJob();
     // Has the monitor follow the started job and shows the progress dialog
     // until the job ends.
-    void FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs);
+    void FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
+                   std::optional<JobEncoding> encoding);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 
@@ -209,6 +239,11 @@ private:
     QComboBox* m_outputCombo = nullptr;
     QComboBox* m_formatCombo = nullptr;
     QLabel* m_fileLabel = nullptr;
+    OutputChoiceBox* m_cutterChoice = nullptr;
+    OutputChoiceBox* m_joinerChoice = nullptr;
+    // What the Setting dialog edits for each tab; neither tab reads the other's.
+    OutputSettings m_cutterSettings;
+    OutputSettings m_joinerSettings;
 
     // The points the time boxes last showed.
     int32_t m_shownStartMs = 0;
@@ -252,6 +287,7 @@ private:
     QString m_cutterPick;
     bool m_cutterTakesFirst = false;
     int32_t m_cutterPickMs = 0;
+    int32_t m_cutterPickCodec = 0;
     bool m_playerButtonsReady = false;
     // Last member: its thread is stopped first when the window goes.
     FileLoader m_loader;

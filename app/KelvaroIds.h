@@ -37,6 +37,12 @@ inline constexpr int kHidden1095 = 1095;
 inline constexpr int kFileInfo = 1102;
 // The name of the file loaded in the cutter.
 inline constexpr int kLoadedFile = 1190;
+// Each tab's output choice, above its Convert or Merge.
+inline constexpr int kCutterChoice = 1191;
+inline constexpr int kJoinerChoice = 1192;
+// Their top-left corner in the layout, in dialog units.
+inline constexpr int kOutputChoiceLeft = 304;
+inline constexpr int kOutputChoiceTop = 108;
 
 // The position slider's range: 0..1000 over the loaded file.
 inline constexpr int kSliderUnits = 1000;

@@ -50,6 +50,9 @@ platform::DialogSpec MakeTemplate() {
         Row(kSettings, ControlKind::Custom, "", 307, 77, 60, 31, kHidden),
         Row(kConvert, ControlKind::Custom, "", 314, 161, 53, 48),
         Row(kMerge, ControlKind::Custom, "", 313, 160, 54, 49, kHidden),
+        Row(kCutterChoice, ControlKind::Custom, "", kOutputChoiceLeft, kOutputChoiceTop, 66, 52),
+        Row(kJoinerChoice, ControlKind::Custom, "", kOutputChoiceLeft, kOutputChoiceTop, 66, 52,
+            kHidden),
         // Between the tab strip and the link: the waveform below has no room.
         Row(kLoadedFile, ControlKind::StaticText, "", 112, 3, 105, 9, true, true, st::kNoWrap),
         Row(kStartLabel, ControlKind::StaticText, "Start Point:", 7, 122, 38, 8),

@@ -102,6 +102,7 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
     if (tab == kCutterTab && !m_cutterPick.isEmpty()) {
         // The new file starts playing with its points on the whole file.
         m_preview.Load(m_cutterPick, m_cutterPickMs);
+        ShowCutterSource(m_cutterPickCodec);
         m_preview.PlayPause();
     }
     SetLoading(false);
@@ -130,12 +131,13 @@ void CKelvaroDlg::TakeInFile(const ProbedFile& file) {
         // Of several files chosen for the cutter, the last one is kept.
         m_cutterPick = qpath;
         m_cutterPickMs = duration;
+        m_cutterPickCodec = file.audioCodecId;
         m_stopButton->LoadStateBitmaps(res::kBitmapStopReady, res::kBitmapStopReady,
                                        res::kBitmapStopReady, res::kBitmapStopReady);
         // Enabled with the other commands once the whole selection is in.
         m_playerButtonsReady = true;
     } else {
-        AppendJoinRow(qpath, start, end, duration);
+        AppendJoinRow(file, start, end);
     }
     m_fileRecords.push_back({0, qpath});
     ++m_loadAccepted;
@@ -173,10 +175,15 @@ void CKelvaroDlg::SetLoading(bool loading) {
     }
 }
 
-void CKelvaroDlg::AppendJoinRow(const QString& path, const QString& start, const QString& end,
-                                int32_t durationMs) {
+void CKelvaroDlg::AppendJoinRow(const ProbedFile& file, const QString& start, const QString& end) {
+    const QString path = QString::fromStdString(file.path);
+    const int32_t durationMs = EngineUsToMs(file.durationUs);
     if (QTreeWidgetItem* first = m_list->topLevelItem(0)) first->setSelected(false);
-    auto* item = new QTreeWidgetItem(m_list);
+    auto* item = new QTreeWidgetItem;
+    // The facts go on before the row is in the list, so that the output
+    // choice sees them as soon as the row appears.
+    StoreRowFacts(item, file);
+    m_list->addTopLevelItem(item);
     // The column shortens the folder in its middle; the tool tip has it all.
     item->setText(kListPathColumn, path);
     item->setToolTip(kListPathColumn, path);

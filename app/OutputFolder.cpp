@@ -1,7 +1,6 @@
 // The output folder (drop-down 1077, Browse, Find Target) and the window's
-// other shell actions: the how-to page and the output-settings dialog. The
-// output folder, the folders used before it and the join settings are
-// remembered between runs.
+// other shell actions: the how-to page. The output folder, the folders used
+// before it and the window's place are remembered between runs.
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -10,12 +9,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "CSettings.h"
 #include "ComboText.h"
 #include "FileChoosers.h"
 #include "KelvaroDlg.h"
 #include "MessageBox.h"
-#include "OutputSettings.h"
 #include "Resources.h"
 #include "ShellOpen.h"
 
@@ -80,12 +77,7 @@ void CKelvaroDlg::RestoreSettings() {
     m_lastOutputFolder = m_outputFolder =
         !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : DefaultOutputFolder();
 
-    g_outputSettings.presetId = kMp3PresetId;
-    g_outputSettings.audioEncoder = "MP3";
-    const AppSettings::JoinSettings join = m_settings.Join();
-    g_outputSettings.audioBitRate = join.bitRate;
-    g_outputSettings.sampleRate = join.sampleRate;
-    g_outputSettings.channels = join.channels;
+    RestoreOutputChoices();
 
     // A position off every screen (a monitor since unplugged) is not used.
     if (const std::optional<QPoint> position = m_settings.WindowPosition();
@@ -126,11 +118,4 @@ void CKelvaroDlg::OnHowTo() {
                                  "the how-to page. It is %1")
                       .arg(QUrl(page).isLocalFile() ? QUrl(page).toLocalFile() : page));
     }
-}
-
-void CKelvaroDlg::OnSettings() {
-    CSettings settings(this);
-    if (settings.exec() != QDialog::Accepted) return;
-    m_settings.SetJoin(
-        {g_outputSettings.audioBitRate, g_outputSettings.sampleRate, g_outputSettings.channels});
 }

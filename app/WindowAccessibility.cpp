@@ -1,12 +1,15 @@
 // What assistive technology and the keyboard need of the window: a name and a
 // description for each control (most are pictures without text), and a tab
 // order that reads the window as it is laid out.
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QWidget>
 
 #include "DialogTemplate.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "OutputChoiceBox.h"
 
 using namespace kelvaro;
 
@@ -29,7 +32,14 @@ constexpr AccessibleText kAccessibleTexts[] = {
     {kAdd, "Add files", ""},
     {kRemove, "Remove", ""},
     {kHowToButton, "How to use", ""},
-    {kSettings, "Output settings", "Bit rate, sample rate and channels of the joined file"},
+    {kSettings, "Joiner's output settings",
+     "Bit rate, sample rate and channels of the joined file"},
+    {kCutterChoice, "Cutter's output",
+     "Same as source keeps the source's bit rate, rate and channels (an MP3's frames are "
+     "copied); Chosen settings uses the ones picked with Settings"},
+    {kJoinerChoice, "Joiner's output",
+     "Same as the files copies the frames of MP3 files of one sample rate and channel count; "
+     "Chosen settings uses the ones picked with Settings"},
     {kConvert, "Cut", ""},
     {kMerge, "Merge", ""},
     {kStartEdit, "Start point", "Start of the clip as hh:mm:ss.fff; Enter applies it"},
@@ -51,10 +61,11 @@ constexpr AccessibleText kAccessibleTexts[] = {
 // Both tabs' controls in reading order: the tab strip, what the tab shows on
 // the left from top to bottom, the commands on the right, the output row. A
 // control the current tab hides is skipped by Tab.
-constexpr int kTabOrder[] = {kTab,   kSlider,       kJoinList,    kStartEdit, kEndEdit,
-                             kPlay,  kStop,         kStartPoint,  kEndPoint,  kPlaySelection,
-                             kAdd,   kRemove,       kHowToButton, kSettings,  kConvert,
-                             kMerge, kOutputFolder, kBrowse,      kFindTarget};
+constexpr int kTabOrder[] = {kTab,          kSlider,  kJoinList,    kStartEdit,    kEndEdit,
+                             kPlay,         kStop,    kStartPoint,  kEndPoint,     kPlaySelection,
+                             kAdd,          kRemove,  kHowToButton, kSettings,     kCutterChoice,
+                             kJoinerChoice, kConvert, kMerge,       kOutputFolder, kBrowse,
+                             kFindTarget};
 
 }  // namespace
 
@@ -71,9 +82,20 @@ void CKelvaroDlg::SetUpAccessibility() {
     m_tab->setTabToolTip(kJoinerTab,
                          QStringLiteral("Join the checked files, without gaps, into one MP3 file"));
     QWidget* previous = nullptr;
-    for (int id : kTabOrder) {
-        QWidget* control = platform::FindControl(this, id);
+    const auto chain = [&](QWidget* control) {
         if (previous != nullptr) setTabOrder(previous, control);
         previous = control;
+    };
+    for (int id : kTabOrder) {
+        QWidget* control = platform::FindControl(this, id);
+        // An output choice is its options, then its Settings button (where
+        // it has one).
+        if (auto* choice = qobject_cast<OutputChoiceBox*>(control)) {
+            chain(choice->sameOption());
+            chain(choice->chosenOption());
+            chain(choice->settingsButton());
+        } else {
+            chain(control);
+        }
     }
 }

@@ -7,10 +7,12 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "PathElideDelegate.h"
@@ -42,6 +44,9 @@ constexpr AnchoredId kAnchoredControls[] = {
     {kConvert, kBottomRight},
     {kMerge, kBottomRight},
     {kHidden1095, kBottomRight},
+    // Each tab's output choice stays above its command.
+    {kCutterChoice, kBottomRight},
+    {kJoinerChoice, kBottomRight},
     // The rows under the waveform stay at the bottom edge.
     {kStartLabel, kFollowBottom},
     {kStartEdit, kFollowBottom},
@@ -101,8 +106,24 @@ void CKelvaroDlg::FitMinimumSizeToScreen() {
     }
 }
 
+void CKelvaroDlg::KeepOutputChoicesClear() {
+    // The time boxes and the player's group to the left of an output choice,
+    // and the buttons above it, keep their places; in a window smaller than
+    // laid out (a screen too small for it) the choice gives up room rather
+    // than cover them: its line of explanation goes first.
+    const QPoint laidOut(DialogUnitsToPixelsX(kOutputChoiceLeft),
+                         DialogUnitsToPixelsY(kOutputChoiceTop));
+    for (QWidget* choice : {FindControl(this, kCutterChoice), FindControl(this, kJoinerChoice)}) {
+        if (choice == nullptr) continue;
+        const QRect rect = choice->geometry();
+        const QPoint topLeft(std::max(rect.left(), laidOut.x()), std::max(rect.top(), laidOut.y()));
+        if (topLeft != rect.topLeft()) choice->setGeometry(QRect(topLeft, rect.bottomRight()));
+    }
+}
+
 void CKelvaroDlg::resizeEvent(QResizeEvent* event) {
     m_anchors.Apply(event->size());
+    KeepOutputChoicesClear();
     // The loaded file's name is shortened to the label's new width.
     if (m_fileLabel != nullptr) ShowLoadedFile(m_preview.file());
     // The first size is the laid-out one, not a resize.

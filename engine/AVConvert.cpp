@@ -38,6 +38,9 @@ void AVConvert::ResetProgress(int entries) {
     m_currentIndex = -1;
     m_stopRequested = false;
     m_percent = 0;
+    // How the last job was made says nothing about this one.
+    m_lossless = false;
+    m_reencodeReason.clear();
 }
 
 void AVConvert::Start(const CutJob& job) {

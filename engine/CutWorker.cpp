@@ -67,12 +67,14 @@ void CutEntry(AVConvert& engine, int index) {
         engine.m_audioCodecId = kCodecIdMp3;
     }
     if (CutByFrameCopy(engine, index)) return;
-    // Cutting an MP3 keeps the bit rate the job carries; anything else
-    // becomes a 128 kbps MP3.
-    const EncoderSettings settings{
-        engine.m_audioCodecId,
-        decoder->codec_id == AV_CODEC_ID_MP3 ? engine.m_audioBitRate : kNonMp3SourceBitRate,
-        engine.m_audioSampleRate, engine.m_audioChannels};
+    // A job's own settings are used as given. Without them an MP3 keeps its
+    // bit rate; anything else (whose bit rate means nothing to MP3) becomes a
+    // 128 kbps MP3.
+    const bool keepBitRate =
+        !engine.m_cutKeepsSourceSettings || decoder->codec_id == AV_CODEC_ID_MP3;
+    const EncoderSettings settings{engine.m_audioCodecId,
+                                   keepBitRate ? engine.m_audioBitRate : kNonMp3SourceBitRate,
+                                   engine.m_audioSampleRate, engine.m_audioChannels};
 
     SampleConverter converter;
     if (!CreateEntryOutput(engine, index, settings, converter)) {

@@ -50,7 +50,7 @@ void Refill(QComboBox* combo, TextList items, int selection) {
 
 }  // namespace
 
-CSettings::CSettings(QWidget* parent) : QDialog(parent) {
+CSettings::CSettings(OutputSettings& target, QWidget* parent) : QDialog(parent), m_target(target) {
     platform::BuildDialog(this, SettingsDialogTemplate());
 
     const int listIds[kSettingFieldCount] = {kResolution,   kFrameRate,   kVideoBitRate,
@@ -122,14 +122,14 @@ void CSettings::FillFromPreset() {
     platform::ApplyToolTips(this,
                             {{kDefault, "Default setting"}, {kOk, "确定"}, {kCancel, "取消"}});
 
-    g_outputSettings.audioOnly = false;
-    g_outputSettings.pspTarget = false;
+    m_target.audioOnly = false;
+    m_target.pspTarget = false;
 
-    const FormatPreset* row = PresetCatalogue::Find(g_outputSettings.presetId);
+    const FormatPreset* row = PresetCatalogue::Find(m_target.presetId);
     if (row != nullptr) {
         m_presetButton->setText(QString::fromUtf8(row->displayName));
-        if (row->audioOnly) g_outputSettings.audioOnly = true;
-        if (row->pspTarget) g_outputSettings.pspTarget = true;
+        if (row->audioOnly) m_target.audioOnly = true;
+        if (row->pspTarget) m_target.pspTarget = true;
 
         for (SettingField field : kAllSettingFields) {
             QComboBox* list = List(field);
@@ -144,10 +144,10 @@ void CSettings::FillFromPreset() {
             platform::ResetContent(list, ToStringList(row->List(field)));
         }
 
-        const bool restore = g_outputSettings.confirmedPresetId == g_outputSettings.presetId;
+        const bool restore = m_target.confirmedPresetId == m_target.presetId;
         for (SettingField field : kAllSettingFields) {
             const std::size_t i = FieldIndex(field);
-            m_fieldTexts[i] = restore ? QString::fromStdString(g_outputSettings.rememberedTexts[i])
+            m_fieldTexts[i] = restore ? QString::fromStdString(m_target.rememberedTexts[i])
                                       : QString::fromUtf8(row->Default(field));
         }
     }
@@ -183,7 +183,7 @@ void CSettings::RefreshResolutionList() {
     QComboBox* encoderList = List(SettingField::VideoEncoder);
     if (encoderList->currentIndex() < 0) return;
     const bool h263 = platform::SelectedText(encoderList) == QLatin1String("H.263");
-    const int32_t id = g_outputSettings.presetId;
+    const int32_t id = m_target.presetId;
 
     QComboBox* sizes = List(SettingField::Resolution);
     if (id == 90001) {
@@ -210,7 +210,7 @@ void CSettings::OnOK() {
     auto text = [this](SettingField field) {
         return m_fieldTexts[FieldIndex(field)].toStdString();
     };
-    OutputSettings& out = g_outputSettings;
+    OutputSettings& out = m_target;
 
     // An unreadable size is reported and leaves the size alone; the other
     // settings are stored all the same.
@@ -256,7 +256,7 @@ void CSettings::showEvent(QShowEvent* event) {
 void CSettings::SelectSettingsInForce() {
     // The refreshed lists preselect their own defaults; the user must see the
     // settings a job would use now, so that OK without a change changes nothing.
-    const OutputSettings& now = g_outputSettings;
+    const OutputSettings& now = m_target;
     SelectMatching(List(SettingField::AudioEncoder),
                    [&](const QString& text) { return text.toStdString() == now.audioEncoder; });
     SelectMatching(List(SettingField::AudioBitRate), [&](const QString& text) {

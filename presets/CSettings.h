@@ -7,19 +7,25 @@
 #include "SettingField.h"
 #include "WindowDrag.h"
 
+struct OutputSettings;
 class QComboBox;
 class QPushButton;
 
-// The modal "Setting" dialog: shows the active preset of g_outputSettings and
-// lets the user choose the audio encoder, bit rate, sample rate and channels
-// the preset allows. OK stores the chosen texts and their numbers in
-// g_outputSettings; Cancel, Escape and the close box store nothing. The four
-// video lists are filled like the audio ones but stay hidden.
+// The modal "Setting" dialog: shows the active preset of the OutputSettings it
+// is given and lets the user choose the audio encoder, bit rate, sample rate
+// and channels the preset allows. OK stores the chosen texts and their
+// numbers in that record; Cancel, Escape and the close box store nothing. The
+// four video lists are filled like the audio ones but stay hidden. One dialog
+// serves every owner of settings (the cutter's, the joiner's): each hands in
+// its own record, so a choice made for one never reaches another.
 class CSettings : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CSettings(QWidget* parent = nullptr);
+    // `target` must outlive the dialog. Its preset decides the lists when the
+    // dialog shows (its audio-only flags are worked out then); its settings
+    // change only by OK.
+    explicit CSettings(OutputSettings& target, QWidget* parent = nullptr);
 
     // Runs the dialog modally; the answer is QDialog::Accepted or Rejected.
     int DoModal();
@@ -47,6 +53,7 @@ private:
     void DoDataExchange(bool saveAndValidate);
     void OnOK();
 
+    OutputSettings& m_target;
     bool m_initialized = false;
     platform::WindowDragger m_drag;
     std::array<QComboBox*, kSettingFieldCount> m_lists{};

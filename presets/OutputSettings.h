@@ -7,10 +7,10 @@
 #include "PresetCatalogue.h"
 #include "SettingField.h"
 
-// The confirmed output choice of this run, as the chosen texts and as the
-// numbers derived from them. Only the user-interface thread touches it; the
-// joiner copies the audio numbers into the engine before it starts. The window
-// keeps those audio numbers between runs; the rest lasts one run.
+// One owner's confirmed output choice, as the chosen texts and as the numbers
+// derived from them. The window holds one for the cutter and one for the
+// joiner, each edited by the Setting dialog and copied into its own jobs; it
+// keeps the audio numbers between runs, the rest lasts one run.
 struct OutputSettings {
     int32_t presetId = kMp3PresetId;
     int32_t confirmedPresetId = 0;  // the preset of the last OK; 0 before any
@@ -30,5 +30,3 @@ struct OutputSettings {
 
     bool operator==(const OutputSettings&) const = default;
 };
-
-extern OutputSettings g_outputSettings;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -56,6 +57,7 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
     m_stopButton = platform::Control<QPushButton>(this, progressdlg::kStop);
     m_shutdownBox = platform::Control<QCheckBox>(this, progressdlg::kShutdown);
     m_previewBox = platform::Control<QCheckBox>(this, progressdlg::kShowPreview);
+    m_makingLabel = platform::Control<QLabel>(this, progressdlg::kMakingLabel);
     m_fileLabel->SetText(QStringLiteral("Converting..."));
     m_totalLabel->SetText(QStringLiteral("Converting..."));
 
@@ -81,6 +83,7 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
         {progressdlg::kTotalBar, "Progress of the whole task"},
         {progressdlg::kFileLabel, "Current file"},
         {progressdlg::kTotalLabel, "Whole task"},
+        {progressdlg::kMakingLabel, "How the output is made"},
         {progressdlg::kStop, "Stop"},
         {progressdlg::kShutdown, "Shut down when done"},
         {progressdlg::kShowPreview, "Show preview"},
@@ -118,6 +121,8 @@ int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner) {
     const auto finished =
         connect(&monitor, &JobMonitor::finished, this, &CAVConvertDlg::ShowOutcome);
     m_stopButton->setEnabled(true);
+    // Until the job says how it makes its output, the last job's words go.
+    m_makingLabel->clear();
     emit JobStarted();
     const int result = exec();
     disconnect(progress);
@@ -134,6 +139,7 @@ void CAVConvertDlg::ShowProgress(const JobProgress& progress) {
         m_fileBar->setValue(progress.percent);
     }
     m_totalLabel->SetText(TotalProgressText(progress));
+    m_makingLabel->setText(MakingText(progress));
     // A job with no entry has nothing to show on the total bar.
     m_totalBar->setValue(progress.total > 0 ? progress.completed * 100 / progress.total : 0);
 }

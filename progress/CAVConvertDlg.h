@@ -6,6 +6,7 @@
 
 class CLabel;
 class QCheckBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -58,6 +59,7 @@ private:
     QProgressBar* m_totalBar = nullptr;
     CLabel* m_fileLabel = nullptr;
     CLabel* m_totalLabel = nullptr;
+    QLabel* m_makingLabel = nullptr;
     QPushButton* m_stopButton = nullptr;
     QCheckBox* m_shutdownBox = nullptr;
     QCheckBox* m_previewBox = nullptr;

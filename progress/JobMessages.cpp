@@ -11,9 +11,26 @@ namespace {
 // A failed join of many files lists this many reasons, then a count.
 constexpr size_t kMaxReasonLines = 10;
 
-// Ends the message of a cut that copied the source's frames.
-constexpr const char* kLosslessLine =
-    "\nLossless: the source's frames were copied, not re-encoded.";
+// How the output was made, after the path of a finished file: copied, or
+// re-encoded (at which settings, and why the frames were not copied when
+// they could have been).
+QString MakingLines(const JobOutcome& outcome) {
+    if (outcome.lossless) {
+        return outcome.kind == JobKind::Cut
+                   ? QStringLiteral("\nLossless: the source's frames were copied, not re-encoded.")
+                   : QStringLiteral("\nLossless: the files' frames were copied, not re-encoded.");
+    }
+    QString lines;
+    if (outcome.reencodedAt) {
+        lines += QStringLiteral("\nRe-encoded at ") + EncodingText(*outcome.reencodedAt) +
+                 QLatin1Char('.');
+    }
+    if (!outcome.reencodeReason.empty()) {
+        lines += QStringLiteral("\nThe frames could not be copied: ") +
+                 QString::fromStdString(outcome.reencodeReason) + QLatin1Char('.');
+    }
+    return lines;
+}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -52,6 +69,16 @@ QString EntryLine(const StoppedEntry& entry) {
 
 }  // namespace
 
+QString EncodingText(const JobEncoding& encoding) {
+    const QString channels = encoding.channels == 1 ? QStringLiteral("mono")
+                             : encoding.channels == 2
+                                 ? QStringLiteral("stereo")
+                                 : QStringLiteral("%1 channels").arg(encoding.channels);
+    return QStringLiteral("%1 kbps, %2 Hz, %3")
+        .arg(QString::number(encoding.bitRate / 1000), QString::number(encoding.sampleRate),
+             channels);
+}
+
 QString StoppedRowText(double keptSeconds) {
     if (keptSeconds <= 0.0) return QStringLiteral("Not reached");
     return QStringLiteral("Partly kept (") + LengthText(keptSeconds) + QLatin1Char(')');
@@ -64,7 +91,7 @@ QString OutcomeMessage(const JobOutcome& outcome) {
         case JobOutcome::Result::Succeeded:
             return (cut ? QStringLiteral("Congratulations! The clip has been saved as\n")
                         : QStringLiteral("Congratulations! The joined file has been saved as\n")) +
-                   path + (cut && outcome.lossless ? QString::fromUtf8(kLosslessLine) : QString());
+                   path + MakingLines(outcome);
         case JobOutcome::Result::Stopped:
             if (path.isEmpty()) {
                 return cut ? QStringLiteral("The cut was stopped. Nothing was kept.")
@@ -101,10 +128,16 @@ QString FileProgressText(const JobProgress& progress) {
         return QStringLiteral("Stopping at %1% of %2...")
             .arg(QString::number(progress.percent), Text(progress.fileName));
     }
-    const QString copying =
-        progress.lossless ? QStringLiteral("Copying frames (lossless): ") : QString();
-    return copying + Text(progress.fileName) + QStringLiteral("   ") +
-           QString::number(progress.percent) + QStringLiteral("% has completed");
+    return Text(progress.fileName) + QStringLiteral("   ") + QString::number(progress.percent) +
+           QStringLiteral("% has completed");
+}
+
+QString MakingText(const JobProgress& progress) {
+    if (progress.lossless) return QStringLiteral("Copying frames (lossless)");
+    if (progress.reencodingAt) {
+        return QStringLiteral("Re-encoding at ") + EncodingText(*progress.reencodingAt);
+    }
+    return QString();
 }
 
 QString TotalProgressText(const JobProgress& progress) {

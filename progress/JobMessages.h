@@ -4,6 +4,9 @@
 
 #include "JobMonitor.h"
 
+// "128 kbps, 44100 Hz, stereo": output settings as the user reads them.
+QString EncodingText(const JobEncoding& encoding);
+
 // The message that tells the user how a job ended: the file written, why it
 // failed, or what a stop kept.
 QString OutcomeMessage(const JobOutcome& outcome);
@@ -11,6 +14,9 @@ QString OutcomeMessage(const JobOutcome& outcome);
 // The current-file and total lines of the progress dialog.
 QString FileProgressText(const JobProgress& progress);
 QString TotalProgressText(const JobProgress& progress);
+// How the output is being made: "Copying frames (lossless)", "Re-encoding at
+// 128 kbps, 44100 Hz, stereo", or nothing (a cut at its source's own settings).
+QString MakingText(const JobProgress& progress);
 
 // The status a joiner row shows when a stop left it unfinished: "Partly kept
 // (00:00:01.500)" with the length of it in the kept file, or "Not reached".

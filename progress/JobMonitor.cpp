@@ -29,11 +29,12 @@ JobMonitor::JobMonitor(QObject* parent) : QObject(parent) {
 
 JobMonitor::~JobMonitor() = default;
 
-void JobMonitor::Start(AVConvert* engine, JobKind kind, std::vector<int> entryRows,
-                       int intervalMs) {
+void JobMonitor::Start(AVConvert* engine, JobKind kind, std::vector<int> entryRows, int intervalMs,
+                       std::optional<JobEncoding> encoding) {
     m_engine = engine;
     m_kind = kind;
     m_entryRows = std::move(entryRows);
+    m_encoding = encoding;
     m_reported = 0;
     m_completed = 0;
     m_stopRequested = false;
@@ -70,7 +71,8 @@ void JobMonitor::Tick() {
     progress.completed = m_completed;
     progress.total = m_total;
     progress.stopping = m_stopRequested;
-    progress.lossless = m_kind == JobKind::Cut && m_engine->m_lossless;
+    progress.lossless = m_engine->m_lossless;
+    if (!progress.lossless) progress.reencodingAt = ReencodingSettings();
     emit progressChanged(progress);
 
     if (workerDone) Finish();
@@ -118,7 +120,11 @@ void JobMonitor::Finish() {
 JobOutcome JobMonitor::ReadOutcome() const {
     JobOutcome outcome;
     outcome.kind = m_kind;
-    outcome.lossless = m_kind == JobKind::Cut && m_engine->m_lossless;
+    outcome.lossless = m_engine->m_lossless;
+    if (!outcome.lossless) {
+        outcome.reencodedAt = ReencodingSettings();
+        outcome.reencodeReason = m_engine->m_reencodeReason;
+    }
     bool allCompleted = m_total > 0;
     for (int i = 0; i < m_engine->EntryCount(); ++i) {
         if (!TakesPart(i)) continue;
@@ -180,6 +186,14 @@ std::vector<StoppedEntry> JobMonitor::StoppedEntries() const {
         entries.push_back(entry);
     }
     return entries;
+}
+
+std::optional<JobEncoding> JobMonitor::ReencodingSettings() const {
+    if (m_encoding) return m_encoding;
+    // A join without settings of its own that cannot copy encodes at the
+    // engine's defaults; a cut keeps its source's own settings.
+    if (m_kind == JobKind::Join) return JobEncoding{};
+    return std::nullopt;
 }
 
 int JobMonitor::RowOf(int entry) const {

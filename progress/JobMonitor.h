@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "Jobs.h"
 
 class AVConvert;
 
@@ -31,10 +34,15 @@ struct JobOutcome {
     double seconds = 0.0;
     // One line per failed entry, naming the file and the cause.
     std::vector<std::string> reasons;
-    // A cut that copied the source's frames instead of re-encoding them.
+    // The output was made by copying the sources' frames, not re-encoding them.
     bool lossless = false;
     // A stopped join: every entry that took part, in order.
     std::vector<StoppedEntry> entries{};
+    // The settings the output was re-encoded at; none when its frames were
+    // copied, or when a cut re-encoded at its source's own settings.
+    std::optional<JobEncoding> reencodedAt{};
+    // Why the frames could have been copied but were not; empty otherwise.
+    std::string reencodeReason{};
 };
 
 // What the progress dialog shows on each tick.
@@ -44,8 +52,10 @@ struct JobProgress {
     int32_t completed = 0;
     int32_t total = 0;
     bool stopping = false;
-    // The cut copies the source's frames instead of re-encoding them.
+    // The job copies the sources' frames instead of re-encoding them.
     bool lossless = false;
+    // Or re-encodes at these settings (none: a cut at its source's own).
+    std::optional<JobEncoding> reencodingAt{};
 };
 
 // Follows one running job of the engine from the user-interface thread: on
@@ -64,7 +74,9 @@ public:
 
     // Follows the job whose worker `engine` runs now. `entryRows[i]` is the
     // list row of entry i, or -1 (empty for a cut: no rows to update).
-    void Start(AVConvert* engine, JobKind kind, std::vector<int> entryRows, int intervalMs);
+    // `encoding` is the settings the job was given (none: the sources' own).
+    void Start(AVConvert* engine, JobKind kind, std::vector<int> entryRows, int intervalMs,
+               std::optional<JobEncoding> encoding = std::nullopt);
     // Asks the worker to stop; the outcome follows once it has returned.
     void RequestStop();
     // One tick; the timer calls it, tests may too.
@@ -96,11 +108,14 @@ private:
     // Seconds of an unfinished entry in the kept file after a stop.
     double KeptSecondsOf(int entry) const;
     std::vector<StoppedEntry> StoppedEntries() const;
+    // The settings the job re-encodes at unless it copies frames.
+    std::optional<JobEncoding> ReencodingSettings() const;
 
     QTimer m_timer;
     AVConvert* m_engine = nullptr;
     JobKind m_kind = JobKind::Cut;
     std::vector<int> m_entryRows;
+    std::optional<JobEncoding> m_encoding;
     int32_t m_reported = 0;
     int32_t m_completed = 0;
     int32_t m_total = 0;

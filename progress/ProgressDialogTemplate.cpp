@@ -22,6 +22,8 @@ const platform::DialogSpec& Template() {
             {kTotalLabel, ControlKind::Custom, "Converting...", 66, 36, 196, 8},
             {kTotalBar, ControlKind::ProgressBar, "", 21, 47, 281, 14},
             {kStop, ControlKind::PushButton, "", 253, 65, 50, 19},
+            {kMakingLabel, ControlKind::StaticText, "", 20, 70, 228, 8, true, true,
+             platform::style::kNoWrap},
             {kShutdown, ControlKind::CheckBox, "Shut down computer when completed", 21, 66, 170, 13,
              false},
             {kPause, ControlKind::PushButton, "Pause", 3, 31, 11, 19, false},

@@ -18,6 +18,8 @@ inline constexpr int kShowPreview = 1120;
 inline constexpr int kShutdown = 1148;
 inline constexpr int kFileCaption = 1158;
 inline constexpr int kTotalCaption = 1159;
+// How the output is made: frames copied, or re-encoded at which settings.
+inline constexpr int kMakingLabel = 1191;
 
 const platform::DialogSpec& Template();
 

@@ -25,7 +25,8 @@ TEST_F(AppSettingsTest, FirstStartGivesTodaysDefaults) {
     EXPECT_EQ(settings.LastFolder(AppSettings::kAddFilesChooser), "");
     EXPECT_EQ(settings.OutputFolder(), "");
     EXPECT_TRUE(settings.RecentOutputFolders().isEmpty());
-    EXPECT_EQ(settings.Join(), (AppSettings::JoinSettings{128000, 44100, 2}));
+    EXPECT_EQ(settings.CutterChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
+    EXPECT_EQ(settings.JoinerChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
     EXPECT_FALSE(settings.WindowPosition().has_value());
 }
 
@@ -35,14 +36,17 @@ TEST_F(AppSettingsTest, EverythingSurvivesANewObject) {
         settings.SetLastFolder(AppSettings::kAddFilesChooser, "/music/in");
         settings.SetLastFolder(AppSettings::kOutputFolderChooser, "~/out");
         settings.SetOutputFolder("/music/out");
-        settings.SetJoin({192000, 48000, 1});
+        settings.SetCutterChoice({false, 64000, 22050, 1});
+        settings.SetJoinerChoice({true, 192000, 48000, 1});
         settings.SetWindowPosition({120, 80});
     }
     const AppSettings again;
     EXPECT_EQ(again.LastFolder(AppSettings::kAddFilesChooser), "/music/in");
     EXPECT_EQ(again.LastFolder(AppSettings::kOutputFolderChooser), QDir::homePath() + "/out");
     EXPECT_EQ(again.OutputFolder(), "/music/out");
-    EXPECT_EQ(again.Join(), (AppSettings::JoinSettings{192000, 48000, 1}));
+    // Each tab keeps its own choice.
+    EXPECT_EQ(again.CutterChoice(), (AppSettings::OutputChoice{false, 64000, 22050, 1}));
+    EXPECT_EQ(again.JoinerChoice(), (AppSettings::OutputChoice{true, 192000, 48000, 1}));
     EXPECT_EQ(again.WindowPosition(), QPoint(120, 80));
     EXPECT_TRUE(QFileInfo::exists(again.FileName()));
 }
@@ -69,10 +73,13 @@ TEST_F(AppSettingsTest, DamagedValuesFallBackToTheDefaults) {
     QDir().mkpath(QFileInfo(file).path());
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("[join]\nbitRate=loud\nsampleRate=96000000\nchannels=-2\n[window]\nposition=abc\n");
+    out.write(
+        "[join]\nsameAsSource=maybe\nbitRate=loud\nsampleRate=96000000\nchannels=-2\n"
+        "[cut]\nsameAsSource=false\nbitRate=1\n[window]\nposition=abc\n");
     out.close();
     const AppSettings settings;
-    EXPECT_EQ(settings.Join(), (AppSettings::JoinSettings{128000, 44100, 2}));
+    EXPECT_EQ(settings.JoinerChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
+    EXPECT_EQ(settings.CutterChoice(), (AppSettings::OutputChoice{false, 128000, 44100, 2}));
     EXPECT_FALSE(settings.WindowPosition().has_value());
 }
 

@@ -42,9 +42,8 @@ void Choose(QComboBox* combo, const QString& text) {
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_outputSettings = OutputSettings{}; }
-    void TearDown() override { g_outputSettings = OutputSettings{}; }
-
+    // The record the dialog edits, as the window's cutter or joiner owns one.
+    OutputSettings m_target;
     platform::MessageBoxRecorder m_messages;
 };
 
@@ -55,7 +54,7 @@ const QStringList kSampleRates = {"44100 Hz", "48000 Hz", "22050 Hz", "32000 Hz"
 }  // namespace
 
 TEST_F(SettingsDialogTest, ShowsTheMp3PresetAsAFinishedDialog) {
-    CSettings dialog;
+    CSettings dialog(m_target);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Setting");
 
@@ -85,28 +84,28 @@ TEST_F(SettingsDialogTest, ShowsTheMp3PresetAsAFinishedDialog) {
         EXPECT_FALSE(dialog.List(video)->isVisible());
         EXPECT_FALSE(dialog.List(video)->isEnabled());
     }
-    EXPECT_TRUE(g_outputSettings.audioOnly);
-    EXPECT_FALSE(g_outputSettings.pspTarget);
+    EXPECT_TRUE(m_target.audioOnly);
+    EXPECT_FALSE(m_target.pspTarget);
 }
 
 TEST_F(SettingsDialogTest, OkWithoutChangesStoresWhatTheDialogShows) {
-    g_outputSettings.videoWidth = 11;  // the MP3 preset has no picture size to store
-    g_outputSettings.videoHeight = 22;
-    CSettings dialog;
+    m_target.videoWidth = 11;  // the MP3 preset has no picture size to store
+    m_target.videoHeight = 22;
+    CSettings dialog(m_target);
     dialog.show();
     QTest::mouseClick(platform::Control<QPushButton>(&dialog, kOk), Qt::LeftButton);
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(g_outputSettings.audioBitRate, 128000) << "OK without a change changes nothing";
-    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
-    EXPECT_EQ(g_outputSettings.channels, 2);
-    EXPECT_EQ(g_outputSettings.audioEncoder, "MP3");
-    EXPECT_EQ(g_outputSettings.confirmedPresetId, 90106);
-    EXPECT_EQ(g_outputSettings.videoWidth, 11);
-    EXPECT_EQ(g_outputSettings.videoHeight, 22);
-    EXPECT_EQ(g_outputSettings.videoBitRate, 0);
-    EXPECT_EQ(g_outputSettings.rememberedTexts,
+    EXPECT_EQ(m_target.audioBitRate, 128000) << "OK without a change changes nothing";
+    EXPECT_EQ(m_target.sampleRate, 44100);
+    EXPECT_EQ(m_target.channels, 2);
+    EXPECT_EQ(m_target.audioEncoder, "MP3");
+    EXPECT_EQ(m_target.confirmedPresetId, 90106);
+    EXPECT_EQ(m_target.videoWidth, 11);
+    EXPECT_EQ(m_target.videoHeight, 22);
+    EXPECT_EQ(m_target.videoBitRate, 0);
+    EXPECT_EQ(m_target.rememberedTexts,
               (std::array<std::string, kSettingFieldCount>{"", "", "", "", "44100 Hz", "128 kbps",
                                                            "2 Channel Stereo", "MP3"}));
     EXPECT_TRUE(m_messages.calls().empty());
@@ -114,27 +113,47 @@ TEST_F(SettingsDialogTest, OkWithoutChangesStoresWhatTheDialogShows) {
 
 TEST_F(SettingsDialogTest, ChosenValuesAreStoredAndTheNextOpeningShowsTheRefreshedOnes) {
     {
-        CSettings dialog;
+        CSettings dialog(m_target);
         dialog.show();
         Choose(dialog.List(SettingField::AudioBitRate), "320 kbps");
         Choose(dialog.List(SettingField::SampleRate), "48000 Hz");
         Choose(dialog.List(SettingField::Channels), "1 Channel Mono");
         platform::Control<QPushButton>(&dialog, kOk)->click();
     }
-    EXPECT_EQ(g_outputSettings.audioBitRate, 320000);
-    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
-    EXPECT_EQ(g_outputSettings.channels, 1);
+    EXPECT_EQ(m_target.audioBitRate, 320000);
+    EXPECT_EQ(m_target.sampleRate, 48000);
+    EXPECT_EQ(m_target.channels, 1);
 
     // Reopening shows the last confirmed choice, and OK keeps it.
-    CSettings again;
+    CSettings again(m_target);
     again.show();
     EXPECT_EQ(Selected(again.List(SettingField::AudioBitRate)), "320 kbps");
     EXPECT_EQ(Selected(again.List(SettingField::SampleRate)), "48000 Hz");
     EXPECT_EQ(Selected(again.List(SettingField::Channels)), "1 Channel Mono");
     platform::Control<QPushButton>(&again, kOk)->click();
-    EXPECT_EQ(g_outputSettings.audioBitRate, 320000);
-    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
-    EXPECT_EQ(g_outputSettings.channels, 1);
+    EXPECT_EQ(m_target.audioBitRate, 320000);
+    EXPECT_EQ(m_target.sampleRate, 48000);
+    EXPECT_EQ(m_target.channels, 1);
+}
+
+// Each owner hands the dialog its own record: OK writes that one only, and
+// the next opening for the other owner shows the other's settings.
+TEST_F(SettingsDialogTest, EditsOnlyTheRecordItIsGiven) {
+    OutputSettings other;
+    other.audioBitRate = 64000;
+    const OutputSettings otherBefore = other;
+    {
+        CSettings dialog(m_target);
+        dialog.show();
+        Choose(dialog.List(SettingField::AudioBitRate), "320 kbps");
+        platform::Control<QPushButton>(&dialog, kOk)->click();
+    }
+    EXPECT_EQ(m_target.audioBitRate, 320000);
+    EXPECT_EQ(other, otherBefore);
+
+    CSettings forOther(other);
+    forOther.show();
+    EXPECT_EQ(Selected(forOther.List(SettingField::AudioBitRate)), "64 kbps");
 }
 
 TEST_F(SettingsDialogTest, CancelEscapeAndCloseStoreNothingButThePresetFlags) {
@@ -146,24 +165,24 @@ TEST_F(SettingsDialogTest, CancelEscapeAndCloseStoreNothingButThePresetFlags) {
         {"close box", [](CSettings& d) { d.close(); }},
     };
     for (const auto& [name, closeIt] : ways) {
-        g_outputSettings = OutputSettings{};
-        g_outputSettings.pspTarget = true;  // stale flags from an earlier opening
-        OutputSettings expected = g_outputSettings;
+        m_target = OutputSettings{};
+        m_target.pspTarget = true;  // stale flags from an earlier opening
+        OutputSettings expected = m_target;
         expected.audioOnly = true;
         expected.pspTarget = false;
 
-        CSettings dialog;
+        CSettings dialog(m_target);
         dialog.show();
         Choose(dialog.List(SettingField::AudioBitRate), "320 kbps");
         closeIt(dialog);
         EXPECT_FALSE(dialog.isVisible()) << name;
         EXPECT_EQ(dialog.result(), QDialog::Rejected) << name;
-        EXPECT_EQ(g_outputSettings, expected) << name;
+        EXPECT_EQ(m_target, expected) << name;
     }
 }
 
 TEST_F(SettingsDialogTest, EnterPressesNothing) {
-    CSettings dialog;
+    CSettings dialog(m_target);
     dialog.show();
     QWidget* targets[] = {&dialog, platform::FindControl(&dialog, kOk),
                           platform::FindControl(&dialog, kCancel),
@@ -173,34 +192,34 @@ TEST_F(SettingsDialogTest, EnterPressesNothing) {
         QTest::keyClick(target, Qt::Key_Enter);
     }
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(g_outputSettings.confirmedPresetId, 0);
-    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
+    EXPECT_EQ(m_target.confirmedPresetId, 0);
+    EXPECT_EQ(m_target.audioBitRate, 128000);
 }
 
 TEST_F(SettingsDialogTest, ModalRunEndsWithEscapeAndStoresNothing) {
-    CSettings dialog;
+    CSettings dialog(m_target);
     QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
-    EXPECT_EQ(g_outputSettings.confirmedPresetId, 0);
-    EXPECT_TRUE(g_outputSettings.audioOnly);
+    EXPECT_EQ(m_target.confirmedPresetId, 0);
+    EXPECT_TRUE(m_target.audioOnly);
 }
 
 TEST_F(SettingsDialogTest, UnknownPresetShowsEmptyListsAndOkStoresWhatEmptyTextsGive) {
-    g_outputSettings.presetId = 12345;
-    g_outputSettings.audioOnly = true;
-    g_outputSettings.channels = 5;
-    CSettings dialog;
+    m_target.presetId = 12345;
+    m_target.audioOnly = true;
+    m_target.channels = 5;
+    CSettings dialog(m_target);
     dialog.show();
     EXPECT_EQ(platform::Control<QPushButton>(&dialog, kPresetName)->text(), "");
     for (SettingField field : kAllSettingFields) EXPECT_EQ(dialog.List(field)->count(), 0);
-    EXPECT_FALSE(g_outputSettings.audioOnly);
+    EXPECT_FALSE(m_target.audioOnly);
 
     platform::Control<QPushButton>(&dialog, kOk)->click();
-    EXPECT_EQ(g_outputSettings.audioBitRate, 0);
-    EXPECT_EQ(g_outputSettings.sampleRate, 0);
-    EXPECT_EQ(g_outputSettings.channels, 5);
-    EXPECT_EQ(g_outputSettings.audioEncoder, "");
-    EXPECT_EQ(g_outputSettings.confirmedPresetId, 12345);
+    EXPECT_EQ(m_target.audioBitRate, 0);
+    EXPECT_EQ(m_target.sampleRate, 0);
+    EXPECT_EQ(m_target.channels, 5);
+    EXPECT_EQ(m_target.audioEncoder, "");
+    EXPECT_EQ(m_target.confirmedPresetId, 12345);
     EXPECT_TRUE(m_messages.calls().empty());
 }
 
@@ -214,8 +233,8 @@ TEST_F(SettingsDialogTest, OffListDefaultsLeaveTheirListWithoutSelection) {
         {91101, SettingField::VideoEncoder},
     };
     for (const Case& c : cases) {
-        g_outputSettings.presetId = c.presetId;
-        CSettings dialog;
+        m_target.presetId = c.presetId;
+        CSettings dialog(m_target);
         dialog.show();
         EXPECT_GT(dialog.List(c.field)->count(), 0) << c.presetId;
         EXPECT_EQ(dialog.List(c.field)->currentIndex(), -1) << c.presetId;
@@ -224,23 +243,23 @@ TEST_F(SettingsDialogTest, OffListDefaultsLeaveTheirListWithoutSelection) {
 }
 
 TEST_F(SettingsDialogTest, VideoPresetStoresEveryFieldOnOk) {
-    g_outputSettings.presetId = 90001;
-    CSettings dialog;
+    m_target.presetId = 90001;
+    CSettings dialog(m_target);
     dialog.show();
-    EXPECT_FALSE(g_outputSettings.audioOnly);
+    EXPECT_FALSE(m_target.audioOnly);
     platform::Control<QPushButton>(&dialog, kOk)->click();
-    EXPECT_EQ(g_outputSettings.videoWidth, 320);
-    EXPECT_EQ(g_outputSettings.videoHeight, 240);
-    EXPECT_EQ(g_outputSettings.frameRateText, "29.97 fps");
-    EXPECT_EQ(g_outputSettings.videoBitRate, 1000000);
-    EXPECT_EQ(g_outputSettings.videoEncoder, "MPEG4");
-    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);  // the setting in force
-    EXPECT_EQ(g_outputSettings.confirmedPresetId, 90001);
+    EXPECT_EQ(m_target.videoWidth, 320);
+    EXPECT_EQ(m_target.videoHeight, 240);
+    EXPECT_EQ(m_target.frameRateText, "29.97 fps");
+    EXPECT_EQ(m_target.videoBitRate, 1000000);
+    EXPECT_EQ(m_target.videoEncoder, "MPEG4");
+    EXPECT_EQ(m_target.audioBitRate, 128000);  // the setting in force
+    EXPECT_EQ(m_target.confirmedPresetId, 90001);
 }
 
 TEST_F(SettingsDialogTest, EncoderChoicesRefreshTheDependentLists) {
-    g_outputSettings.presetId = 90001;
-    CSettings dialog;
+    m_target.presetId = 90001;
+    CSettings dialog(m_target);
     dialog.show();
     QComboBox* sizes = dialog.List(SettingField::Resolution);
 
@@ -257,13 +276,13 @@ TEST_F(SettingsDialogTest, EncoderChoicesRefreshTheDependentLists) {
     EXPECT_EQ(Selected(dialog.List(SettingField::Channels)), "2 Channel Stereo");
     Choose(dialog.List(SettingField::Channels), "5.1 Channel");
     platform::Control<QPushButton>(&dialog, kOk)->click();
-    EXPECT_EQ(g_outputSettings.channels, 6);
-    EXPECT_EQ(g_outputSettings.audioEncoder, "AC3");
+    EXPECT_EQ(m_target.channels, 6);
+    EXPECT_EQ(m_target.audioEncoder, "AC3");
 }
 
 TEST_F(SettingsDialogTest, AmrPresetOpensOnTheNarrowbandLists) {
-    g_outputSettings.presetId = 90800;
-    CSettings dialog;
+    m_target.presetId = 90800;
+    CSettings dialog(m_target);
     dialog.show();
     EXPECT_EQ(Selected(dialog.List(SettingField::AudioEncoder)), "AMR_NB");
     EXPECT_EQ(dialog.List(SettingField::AudioBitRate)->count(), 8);
@@ -273,13 +292,13 @@ TEST_F(SettingsDialogTest, AmrPresetOpensOnTheNarrowbandLists) {
     EXPECT_EQ(Selected(dialog.List(SettingField::VideoEncoder)), "H.263");
     EXPECT_EQ(Selected(dialog.List(SettingField::Resolution)), "352*288");
     platform::Control<QPushButton>(&dialog, kOk)->click();
-    EXPECT_EQ(g_outputSettings.audioBitRate, 6700);
-    EXPECT_EQ(g_outputSettings.sampleRate, 8000);
-    EXPECT_EQ(g_outputSettings.channels, 1);
+    EXPECT_EQ(m_target.audioBitRate, 6700);
+    EXPECT_EQ(m_target.sampleRate, 8000);
+    EXPECT_EQ(m_target.channels, 1);
 }
 
 TEST_F(SettingsDialogTest, DragOnTheBackgroundMovesTheWindowWhileTheButtonIsHeld) {
-    CSettings dialog;
+    CSettings dialog(m_target);
     dialog.show();
     const auto send = [&dialog](QEvent::Type type, QPoint at, Qt::MouseButton button,
                                 Qt::MouseButtons held) {

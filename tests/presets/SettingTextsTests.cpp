@@ -97,6 +97,4 @@ TEST(OutputSettings, StartsWithTheMp3PresetAndNothingConfirmed) {
     EXPECT_EQ(fresh.videoWidth, 0);
     EXPECT_FALSE(fresh.audioOnly);
     for (const std::string& text : fresh.rememberedTexts) EXPECT_TRUE(text.empty());
-    // The dialog tests put the record back as they found it.
-    EXPECT_EQ(g_outputSettings, fresh);
 }

@@ -11,9 +11,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     const QString output = QString::fromLocal8Bit(argv[1]);
-    if (argc > 2) g_outputSettings.presetId = std::atoi(argv[2]);
+    OutputSettings settings;
+    if (argc > 2) settings.presetId = std::atoi(argv[2]);
 
-    CSettings dialog;
+    CSettings dialog(settings);
     QTimer::singleShot(500, &dialog, [&dialog, &output] {
         const bool saved = dialog.grab().save(output);
         dialog.done(saved ? QDialog::Accepted : QDialog::Rejected);

@@ -363,6 +363,41 @@ TEST(JobMonitorRun, JoinCountsAndRowsAtTheEnd) {
     EXPECT_NEAR(audio.seconds(), 2.0, 0.2);
 }
 
+// How a job's output was made is that job's own: a lossless cut before it on
+// the same engine does not make a join at chosen settings "lossless".
+TEST(JobMonitorRun, EachJobTellsHowItsOwnOutputWasMade) {
+    TempDir dir;
+    const std::string folder = dir.file("out");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string source = dir.file("song.mp3");
+    ASSERT_TRUE(MakeTestTone(source, 1.0));
+    AVConvert engine;
+
+    engine.Start(CutJob{source, folder, 0.2, 0.8});
+    JobMonitor cutMonitor;
+    Reports cut(cutMonitor);
+    cutMonitor.Start(&engine, JobKind::Cut, {}, 20);
+    ASSERT_TRUE(WaitForOutcome(cut));
+    ASSERT_EQ(cut.outcome->result, Result::Succeeded);
+    EXPECT_TRUE(cut.outcome->lossless);
+    EXPECT_FALSE(cut.outcome->reencodedAt.has_value());
+
+    JoinJob job;
+    job.outputFolder = folder;
+    job.rows = {{source, 0.0, 1.0}, {source, 0.0, 1.0}};
+    job.encoding = JobEncoding{96000, 32000, 1};
+    ASSERT_TRUE(engine.Start(job));
+    JobMonitor joinMonitor;
+    Reports join(joinMonitor);
+    joinMonitor.Start(&engine, JobKind::Join, {0, 1}, 20, job.encoding);
+    ASSERT_TRUE(WaitForOutcome(join));
+    ASSERT_EQ(join.outcome->result, Result::Succeeded);
+    EXPECT_FALSE(join.outcome->lossless);
+    ASSERT_TRUE(join.outcome->reencodedAt.has_value());
+    EXPECT_EQ(EncodingText(*join.outcome->reencodedAt), "96 kbps, 32000 Hz, mono");
+    EXPECT_EQ(testsupport::FfprobeValue(join.outcome->path, "stream=sample_rate"), "32000");
+}
+
 // ---------------------------------------------------------------------------
 // The texts the user reads.
 
@@ -408,6 +443,36 @@ TEST(JobMessages, OutcomeTexts) {
         {{JobKind::Cut, Result::Succeeded, "/music/out/song.mp3", 5.0, {}, true},
          "Congratulations! The clip has been saved as\n/music/out/song.mp3\n"
          "Lossless: the source's frames were copied, not re-encoded."},
+        // A finished file says how it was made: copied, or re-encoded at
+        // which settings, and why frames that could be copied were not.
+        {{JobKind::Join, Result::Succeeded, "/music/out/a.mp3", 5.0, {}, true},
+         "Congratulations! The joined file has been saved as\n/music/out/a.mp3\n"
+         "Lossless: the files' frames were copied, not re-encoded."},
+        {{JobKind::Join,
+          Result::Succeeded,
+          "/music/out/a.mp3",
+          5.0,
+          {},
+          false,
+          {},
+          JobEncoding{128000, 44100, 2},
+          "b.mp3: frame at 00:00:01.000 does not decode"},
+         "Congratulations! The joined file has been saved as\n/music/out/a.mp3\n"
+         "Re-encoded at 128 kbps, 44100 Hz, stereo.\n"
+         "The frames could not be copied: b.mp3: frame at 00:00:01.000 does not decode."},
+        {{JobKind::Cut,
+          Result::Succeeded,
+          "/music/out/song.mp3",
+          5.0,
+          {},
+          false,
+          {},
+          JobEncoding{64000, 22050, 1}},
+         "Congratulations! The clip has been saved as\n/music/out/song.mp3\n"
+         "Re-encoded at 64 kbps, 22050 Hz, mono."},
+        // A cut of a WAV at its own settings has nothing more to say.
+        {{JobKind::Cut, Result::Succeeded, "/music/out/song.mp3", 5.0, {}},
+         "Congratulations! The clip has been saved as\n/music/out/song.mp3"},
     };
     for (const Case& c : cases) EXPECT_EQ(OutcomeMessage(c.outcome).toStdString(), c.text);
 
@@ -427,7 +492,13 @@ TEST(JobMessages, ProgressTexts) {
     p.stopping = true;
     EXPECT_EQ(FileProgressText(p), "Stopping at 42% of song.mp3...");
     p = {"song.mp3", 42, 0, 1, false, true};
-    EXPECT_EQ(FileProgressText(p), "Copying frames (lossless): song.mp3   42% has completed");
+    EXPECT_EQ(FileProgressText(p), "song.mp3   42% has completed");
+    EXPECT_EQ(MakingText(p), "Copying frames (lossless)");
+    p = {"song.mp3", 42, 0, 1, false, false, JobEncoding{320000, 48000, 6}};
+    EXPECT_EQ(MakingText(p), "Re-encoding at 320 kbps, 48000 Hz, 6 channels");
+    // A cut at its source's own settings has nothing to add.
+    p = {"song.wav", 42, 0, 1, false, false};
+    EXPECT_EQ(MakingText(p), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -167,6 +168,8 @@ TEST_F(DialogRun, CutEndsWithTheWrittenFileAndOpensItsFolder) {
     EXPECT_EQ(TotalLabel(dlg), "1 Task Completed / Total 1 Task(s)");
     EXPECT_EQ(BarValue(dlg, progressdlg::kTotalBar), 100);
     EXPECT_EQ(BarValue(dlg, progressdlg::kFileBar), 100);
+    EXPECT_EQ(platform::Control<QLabel>(&dlg, progressdlg::kMakingLabel)->text(),
+              "Copying frames (lossless)");
     EXPECT_EQ(MessageTexts(boxes),
               std::vector<std::string>{"Congratulations! The clip has been saved as\n" + output +
                                        "\nLossless: the source's frames were copied, not "

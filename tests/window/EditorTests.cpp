@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -21,6 +23,8 @@
 #include "CSettings.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
+#include "OutputChoiceBox.h"
+#include "OutputSettings.h"
 #include "Resources.h"
 #include "TimeCode.h"
 #include "WindowTestSupport.h"
@@ -155,8 +159,9 @@ TEST_F(EditorTest, AGrownWindowGrowsTheWaveformAndKeepsTheRestByItsEdges) {
     EXPECT_EQ(m_dlg->size(), minimum);
     EXPECT_GT(m_dlg->maximumWidth(), 10000);
     EXPECT_TRUE(m_dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const int ids[] = {kSlider,      kJoinList,     kAdd,    kConvert,    kMerge, kStartEdit, kPlay,
-                       kOutputLabel, kOutputFolder, kBrowse, kFindTarget, kTab,   kHowToLink};
+    const int ids[] = {kSlider,     kJoinList, kAdd,         kConvert,      kMerge,
+                       kStartEdit,  kPlay,     kOutputLabel, kOutputFolder, kBrowse,
+                       kFindTarget, kTab,      kHowToLink,   kCutterChoice, kJoinerChoice};
     std::map<int, QRect> before;
     for (int id : ids) before[id] = Control(id)->geometry();
 
@@ -176,6 +181,8 @@ TEST_F(EditorTest, AGrownWindowGrowsTheWaveformAndKeepsTheRestByItsEdges) {
     moved(kAdd, 300, 0, 0, 0);
     moved(kConvert, 300, 200, 0, 0);
     moved(kMerge, 300, 200, 0, 0);
+    moved(kCutterChoice, 300, 200, 0, 0);
+    moved(kJoinerChoice, 300, 200, 0, 0);
     moved(kStartEdit, 0, 200, 0, 0);
     moved(kPlay, 0, 200, 0, 0);
     moved(kOutputLabel, 0, 200, 0, 0);
@@ -186,6 +193,57 @@ TEST_F(EditorTest, AGrownWindowGrowsTheWaveformAndKeepsTheRestByItsEdges) {
     m_dlg->resize(minimum - QSize(50, 50));
     EXPECT_EQ(m_dlg->size(), minimum) << "no smaller than laid out";
     for (int id : ids) EXPECT_EQ(Control(id)->geometry(), before[id]) << id;
+}
+
+// Each tab's output choice fits the laid-out window beside its command: it
+// covers no other control of its tab, and its options show their whole text.
+TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
+    const struct {
+        int tab;
+        int choice;
+        std::vector<int> neighbours;
+    } tabs[] = {
+        {CKelvaroDlg::kCutterTab,
+         kCutterChoice,
+         {kAdd, kRemove, kHowToButton, kConvert, kClipTime, kHint, kPreviewGroup, kSlider,
+          kFindTarget}},
+        {CKelvaroDlg::kJoinerTab,
+         kJoinerChoice,
+         {kAdd, kRemove, kSettings, kMerge, kJoinList, kFindTarget}},
+    };
+    for (const auto& t : tabs) {
+        SelectTab(t.tab);
+        QApplication::processEvents();
+        auto* box = static_cast<OutputChoiceBox*>(Control(t.choice));
+        ASSERT_TRUE(box->isVisible()) << t.choice;
+        EXPECT_TRUE(m_dlg->rect().contains(box->geometry())) << t.choice;
+        for (int id : t.neighbours) {
+            ASSERT_TRUE(Control(id)->isVisible()) << id;
+            EXPECT_FALSE(box->geometry().intersects(Control(id)->geometry()))
+                << t.choice << " covers " << id;
+        }
+        for (QWidget* part : std::initializer_list<QWidget*>{box->sameOption(), box->chosenOption(),
+                                                             box->settingsButton()}) {
+            if (part->isHidden()) continue;
+            EXPECT_LE(part->sizeHint().width(), part->width()) << t.choice;
+            EXPECT_LE(part->sizeHint().height(), part->height()) << t.choice;
+        }
+        EXPECT_LE(box->summary()->heightForWidth(box->summary()->width()), box->summary()->height())
+            << box->summary()->text().toStdString();
+    }
+
+    // A screen too small for the laid-out window (scale factor 2 on 1280 x
+    // 800) makes it narrower: the cutter's choice then gives up width rather
+    // than cover the time boxes and the player's group.
+    m_dlg->setMinimumSize(m_dlg->minimumSize() - QSize(16, 15));
+    m_dlg->resize(m_dlg->minimumSize());
+    SelectTab(CKelvaroDlg::kCutterTab);
+    QApplication::processEvents();
+    const QRect box = Control(kCutterChoice)->geometry();
+    for (int id : {kClipTime, kHint, kPreviewGroup, kConvert, kHowToButton}) {
+        EXPECT_FALSE(box.intersects(Control(id)->geometry())) << "covers " << id;
+    }
+    EXPECT_TRUE(m_dlg->rect().contains(box));
 }
 
 // Many rows: the file name column gives way, so Duration and its total stay in
@@ -258,7 +316,8 @@ TEST_F(EditorTest, HowToAndFindTargetGiveThePathWhenNothingOpens) {
 // A screen reader has a name for every control of the Setting dialog and the
 // progress dialog; the tab strip shows the focus.
 TEST_F(EditorTest, DialogControlsHaveNamesAndTheTabStripShowsItsFocus) {
-    CSettings settings(m_dlg.get());
+    OutputSettings target;
+    CSettings settings(target, m_dlg.get());
     CAVConvertDlg progress(m_dlg.get());
     for (QDialog* dialog : {static_cast<QDialog*>(&settings), static_cast<QDialog*>(&progress)}) {
         for (QWidget* control : dialog->findChildren<QWidget*>()) {

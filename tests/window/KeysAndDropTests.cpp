@@ -257,16 +257,20 @@ TEST_F(KeysTest, TabWalksTheLayoutAndEveryStopHasANameAndDescription) {
     } walks[] = {
         {CKelvaroDlg::kCutterTab,
          {kTab, kSlider, kStartEdit, kEndEdit, kPlay, kStop, kStartPoint, kEndPoint, kPlaySelection,
-          kAdd, kRemove, kHowToButton, kConvert, kOutputFolder, kBrowse, kFindTarget}},
+          kAdd, kRemove, kHowToButton, kCutterChoice, kCutterChoice, kConvert, kOutputFolder,
+          kBrowse, kFindTarget}},
+        // An output choice is its checked option and (in the cutter) its
+        // Settings button.
         {CKelvaroDlg::kJoinerTab,
-         {kTab, kJoinList, kAdd, kRemove, kSettings, kMerge, kOutputFolder, kBrowse, kFindTarget}},
+         {kTab, kJoinList, kAdd, kRemove, kSettings, kJoinerChoice, kMerge, kOutputFolder, kBrowse,
+          kFindTarget}},
     };
     m_dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
     // The control a focused widget belongs to (a drop-down's text box is the drop-down's).
     const auto controlId = [this](QWidget* widget) {
         for (; widget != nullptr && widget != m_dlg.get(); widget = widget->parentWidget()) {
-            if (const int id = platform::ControlId(widget); id != 0) return id;
+            if (const int id = platform::ControlId(widget); id > 0) return id;
         }
         return 0;
     };

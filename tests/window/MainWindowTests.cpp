@@ -8,6 +8,7 @@
 #include "CCheckListCtrl.h"
 #include "DialogTemplate.h"
 #include "KelvaroIds.h"
+#include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "PreviewController.h"
 #include "WindowTestSupport.h"
@@ -57,10 +58,16 @@ TEST_F(MainWindowTest, StartsInTheCutterTabWithNothingLoaded) {
     ASSERT_EQ(format->count(), 1);
     EXPECT_EQ(format->currentText(), "MP3-MPEG Layer-3 Audio(*.mp3)");
 
-    EXPECT_EQ(g_outputSettings.presetId, 90106);
-    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
-    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
-    EXPECT_EQ(g_outputSettings.channels, 2);
+    // Both tabs keep their sources' own settings until told otherwise; the
+    // settings they would choose start as 128 kbps, 44100 Hz, stereo MP3.
+    for (const OutputSettings* settings : {&m_dlg->cutterSettings(), &m_dlg->joinerSettings()}) {
+        EXPECT_EQ(settings->presetId, 90106);
+        EXPECT_EQ(settings->audioBitRate, 128000);
+        EXPECT_EQ(settings->sampleRate, 44100);
+        EXPECT_EQ(settings->channels, 2);
+    }
+    EXPECT_TRUE(m_dlg->cutterChoice().usesSame());
+    EXPECT_TRUE(m_dlg->joinerChoice().usesSame());
     EXPECT_EQ(m_dlg->preview().state(), PreviewController::PlayState::Stopped);
     EXPECT_FALSE(m_dlg->preview().hasFile());
     EXPECT_EQ(Text(kLoadedFile), "");

@@ -5,14 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "AVConvert.h"
 #include "AppSettings.h"
-#include "CSettings.h"
 #include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroIds.h"
+#include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "WindowTestSupport.h"
 
@@ -38,37 +40,25 @@ protected:
     void Restart() {
         m_dlg->close();
         m_dlg.reset();
-        g_outputSettings = OutputSettings{};
         m_dlg = std::make_unique<CKelvaroDlg>();
         m_dlg->show();
     }
-    // Runs the Setting dialog, choosing `bitRate`, `sampleRate` and `channels`, then OK.
+    // Runs the joiner's Setting dialog, choosing `bitRate`, `sampleRate` and
+    // `channels`, then OK.
     void ChooseJoinSettings(const QString& bitRate, const QString& sampleRate,
                             const QString& channels) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "the Setting dialog is not shown";
-            const std::pair<SettingField, QString> choices[] = {
-                {SettingField::AudioBitRate, bitRate},
-                {SettingField::SampleRate, sampleRate},
-                {SettingField::Channels, channels}};
-            for (const auto& [field, text] : choices) {
-                QComboBox* combo = dialog->List(field);
-                combo->setCurrentIndex(combo->findText(text));
-                emit combo->activated(combo->currentIndex());
-            }
-            dialog->accept();
-        });
+        AnswerSettingsDialog(bitRate, sampleRate, channels);
         m_dlg->OnSettings();
+        ASSERT_TRUE(m_settingsAnswered) << "the Setting dialog is not shown";
     }
 };
 
 TEST_F(RememberedTest, AFirstStartUsesTheDefaults) {
     EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
     EXPECT_EQ(OutputItems(), QStringList());
-    EXPECT_EQ(g_outputSettings.audioBitRate, 128000);
-    EXPECT_EQ(g_outputSettings.sampleRate, 44100);
-    EXPECT_EQ(g_outputSettings.channels, 2);
+    EXPECT_EQ(m_dlg->joinerSettings().audioBitRate, 128000);
+    EXPECT_EQ(m_dlg->joinerSettings().sampleRate, 44100);
+    EXPECT_EQ(m_dlg->joinerSettings().channels, 2);
     m_dlg->OnAddFiles();
     ASSERT_EQ(m_choosers->fileRequests().size(), 1u);
     EXPECT_EQ(m_choosers->fileRequests()[0].folder, "");
@@ -93,9 +83,10 @@ TEST_F(RememberedTest, ANewWindowStartsWhereTheLastOneLeftOff) {
     EXPECT_EQ(platform::Control<QComboBox>(m_dlg.get(), kOutputFolder)->currentText(), out);
     // The folder used last comes first.
     EXPECT_EQ(OutputItems(), (QStringList{out, older}));
-    EXPECT_EQ(g_outputSettings.audioBitRate, 192000);
-    EXPECT_EQ(g_outputSettings.sampleRate, 48000);
-    EXPECT_EQ(g_outputSettings.channels, 1);
+    EXPECT_EQ(m_dlg->joinerSettings().audioBitRate, 192000);
+    EXPECT_EQ(m_dlg->joinerSettings().sampleRate, 48000);
+    EXPECT_EQ(m_dlg->joinerSettings().channels, 1);
+    EXPECT_FALSE(m_dlg->joinerChoice().prefersSame());
     EXPECT_EQ(m_dlg->pos(), QPoint(123, 77));
     EXPECT_EQ(m_dlg->size(), larger);
 
@@ -145,6 +136,33 @@ TEST_F(RememberedTest, AFolderWhereTheJobFailedIsNotOffered) {
     Restart();
     EXPECT_EQ(OutputItems(), QStringList());
     EXPECT_EQ(m_dlg->outputFolder(), DefaultOutputFolder());
+}
+
+// Each tab's choice comes back after a restart as it was left, apart from
+// the other's: the cutter's chosen settings, the joiner's preference for the
+// files' own settings with its own chosen ones kept beside it.
+TEST_F(RememberedTest, EachTabsOutputChoiceIsRememberedApart) {
+    AnswerSettingsDialog("64 kbps", "22050 Hz", "1 Channel Mono");
+    m_dlg->OnCutterSettings();
+    ASSERT_TRUE(m_settingsAnswered);
+    ChooseJoinSettings("192 kbps", "48000 Hz", "1 Channel Mono");
+    m_dlg->joinerChoice().sameOption()->click();
+
+    Restart();
+    EXPECT_FALSE(m_dlg->cutterChoice().usesSame());
+    EXPECT_EQ(m_dlg->cutterSettings().audioBitRate, 64000);
+    EXPECT_EQ(m_dlg->cutterSettings().sampleRate, 22050);
+    EXPECT_EQ(m_dlg->cutterSettings().channels, 1);
+    EXPECT_TRUE(m_dlg->joinerChoice().usesSame());
+    EXPECT_EQ(m_dlg->joinerSettings().audioBitRate, 192000);
+    // What the options say follows what was restored.
+    EXPECT_TRUE(m_dlg->cutterChoice().chosenOption()->isChecked());
+    EXPECT_EQ(m_dlg->cutterChoice().summary()->text(), "64 kbps, 22050 Hz, mono");
+
+    m_dlg->cutterChoice().sameOption()->click();
+    Restart();
+    EXPECT_TRUE(m_dlg->cutterChoice().usesSame());
+    EXPECT_EQ(m_dlg->cutterSettings().audioBitRate, 64000) << "kept for the next time";
 }
 
 }  // namespace

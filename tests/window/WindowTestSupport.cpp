@@ -1,12 +1,16 @@
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTimer>
 
 #include "AppSettings.h"
+#include "CSettings.h"
 #include "DialogTemplate.h"
 #include "QtAppEnvironment.h"
 
@@ -39,6 +43,39 @@ std::string WindowTest::Tone(const std::string& name, double seconds, int sample
     spec.channels = channels;
     EXPECT_TRUE(testsupport::MakeTone(path, spec)) << path;
     return path;
+}
+
+std::string WindowTest::Mp3Tone(const std::string& name, double seconds, int sampleRate,
+                                int channels, int bitRate) {
+    const std::string path = m_dir.file(name);
+    testsupport::ToneSpec spec;
+    spec.seconds = seconds;
+    spec.sampleRate = sampleRate;
+    spec.channels = channels;
+    spec.extraOutputArgs = {"-c:a", "libmp3lame", "-b:a", std::to_string(bitRate), "-f", "mp3"};
+    EXPECT_TRUE(testsupport::MakeTone(path, spec)) << path;
+    return path;
+}
+
+void WindowTest::AnswerSettingsDialog(const QString& bitRate, const QString& sampleRate,
+                                      const QString& channels) {
+    m_settingsAnswered = false;
+    QTimer::singleShot(0, [this, bitRate, sampleRate, channels] {
+        auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        const std::pair<SettingField, QString> choices[] = {{SettingField::AudioBitRate, bitRate},
+                                                            {SettingField::SampleRate, sampleRate},
+                                                            {SettingField::Channels, channels}};
+        for (const auto& [field, text] : choices) {
+            QComboBox* combo = dialog->List(field);
+            const int index = combo->findText(text);
+            EXPECT_GE(index, 0) << "no item " << text.toStdString();
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+        m_settingsAnswered = true;
+        dialog->accept();
+    });
 }
 
 std::string WindowTest::Broken(const std::string& name) {

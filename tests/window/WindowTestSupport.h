@@ -32,6 +32,15 @@ protected:
     // says otherwise.
     std::string Tone(const std::string& name, double seconds, int sampleRate = 44100,
                      int channels = 2);
+    // An MP3 tone of `seconds` at `bitRate` bit/s.
+    std::string Mp3Tone(const std::string& name, double seconds, int sampleRate = 44100,
+                        int channels = 2, int bitRate = 128000);
+    // Answers the Setting dialog the next command opens: picks these texts
+    // (e.g. "64 kbps", "22050 Hz", "1 Channel Mono"), then OK. False after
+    // the command when no Setting dialog was shown.
+    void AnswerSettingsDialog(const QString& bitRate, const QString& sampleRate,
+                              const QString& channels);
+    bool m_settingsAnswered = false;
     // A file no demuxer accepts.
     std::string Broken(const std::string& name);
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -26,13 +27,13 @@
 #include "CAVConvertDlg.h"
 #include "CCheckListCtrl.h"
 #include "CLabel.h"
-#include "CSettings.h"
 #include "DialogTemplate.h"
 #include "FileChoosers.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
+#include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "ProgressDialogTemplate.h"
 #include "Resources.h"
@@ -53,6 +54,19 @@ std::string CutSuccess(const std::string& path) {
 }
 std::string JoinSuccess(const std::string& path) {
     return "Congratulations! The joined file has been saved as\n" + path;
+}
+// A join that keeps the files' own settings says how it was made: their
+// frames copied, or (where they cannot be) re-encoded at the defaults, with
+// the reason.
+bool IsSameAsTheFilesSuccess(const std::vector<std::string>& messages, const std::string& path) {
+    if (messages.size() != 1) return false;
+    const std::string& text = messages[0];
+    for (const std::string& making :
+         {std::string("\nLossless: the files' frames were copied, not re-encoded."),
+          std::string("\nRe-encoded at 128 kbps, 44100 Hz, stereo.")}) {
+        if (text.rfind(JoinSuccess(path) + making, 0) == 0) return true;
+    }
+    return false;
 }
 
 bool MakeMp3Tone(const std::string& path, double seconds, double frequency, int channels = 2) {
@@ -94,7 +108,6 @@ struct RunWatch {
 class WorkflowTest : public WindowTest {
 protected:
     void SetUp() override {
-        g_outputSettings = OutputSettings{};
         WindowTest::SetUp();
         m_outFolder = m_dir.file("out");
         fs::create_directory(m_outFolder);
@@ -103,7 +116,6 @@ protected:
     void TearDown() override {
         if (g_engine != nullptr) g_engine->WaitForWorker();
         WindowTest::TearDown();
-        g_outputSettings = OutputSettings{};
     }
 
     CKelvaroDlg& window() { return *m_dlg; }
@@ -339,34 +351,74 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopCutTest,
 
 // What the joiner takes in or writes never changes a cut: the cut keeps its
 // source's own bit rate, rate and channels, so an MP3 is still copied.
-TEST_F(WorkflowTest, ACutKeepsItsSourceSettingsAfterJoinerAddsAndAMerge) {
-    const std::string source = m_dir.file("tone.mp3");
-    ASSERT_TRUE(MakeMp3Tone(source, 6.0, 440.0));
-    Add({source});
-    SetPoints("00:00:01.000", "00:00:03.000");
-
+// The cut carries the cutter's own choice, whatever the joiner added, chose or
+// merged before it: the source's own settings (its frames copied), or the
+// settings chosen for the cutter.
+TEST_F(WorkflowTest, ACutUsesTheCuttersOwnChoiceAfterJoinerAddsAndAMerge) {
+    const std::string mp3 = Mp3Tone("tone.mp3", 6.0);
+    const std::string wav = Tone("tone.wav", 6.0);
+    const struct {
+        const char* name;
+        const std::string& source;
+        bool chooseCutterSettings;
+        const char* sampleRate;
+        const char* channels;
+        const char* bitRate;
+        const char* making;
+    } cases[] = {
+        {"same as source", mp3, false, "44100", "2", "128000",
+         "\nLossless: the source's frames were copied, not re-encoded."},
+        {"chosen settings", mp3, true, "22050", "1", "64000",
+         "\nRe-encoded at 64 kbps, 22050 Hz, mono."},
+        // A source that is no MP3 takes the chosen bit rate too.
+        {"chosen settings for a WAV", wav, true, "22050", "1", "64000",
+         "\nRe-encoded at 64 kbps, 22050 Hz, mono."},
+    };
+    // The joiner's own settings differ from both.
     SelectTab(CKelvaroDlg::kJoinerTab);
-    std::vector<std::string> rows;
-    for (int i = 0; i < 2; ++i) {
-        testsupport::ToneSpec spec;
-        spec.sampleRate = 22050;
-        spec.channels = 1;
-        spec.extraOutputArgs = {"-c:a", "libmp3lame", "-b:a", "32k", "-f", "mp3"};
-        rows.push_back(m_dir.file("small" + std::to_string(i) + ".mp3"));
-        ASSERT_TRUE(testsupport::MakeTone(rows.back(), spec));
-    }
-    Add(rows);
-    ASSERT_EQ(List().GetItemCount(), 2);
-    Run([&] { window().OnMerge(); });
-    ASSERT_EQ(Messages(), std::vector<std::string>{JoinSuccess(m_outFolder + "/small0.mp3")});
+    AnswerSettingsDialog("320 kbps", "48000 Hz", "1 Channel Mono");
+    window().OnSettings();
+    ASSERT_TRUE(m_settingsAnswered);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_dir.file(std::string("out-") + c.name);
+        fs::create_directory(folder);
+        SetOutputFolder(folder);
+        m_messages->clear();
+        SelectTab(CKelvaroDlg::kCutterTab);
+        Add({c.source});
+        SetPoints("00:00:01.000", "00:00:03.000");
+        if (c.chooseCutterSettings) {
+            AnswerSettingsDialog("64 kbps", "22050 Hz", "1 Channel Mono");
+            window().OnCutterSettings();
+            ASSERT_TRUE(m_settingsAnswered);
+        } else {
+            window().cutterChoice().sameOption()->click();
+        }
 
-    SelectTab(CKelvaroDlg::kCutterTab);
-    Run([&] { window().OnConvert(); });
-    const std::string output = m_outFolder + "/tone.mp3";
-    EXPECT_EQ(Messages().back(), CutSuccess(output));
-    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=sample_rate"), "44100");
-    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=channels"), "2");
-    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), "128000");
+        SelectTab(CKelvaroDlg::kJoinerTab);
+        List().clear();
+        std::vector<std::string> rows;
+        for (int i = 0; i < 2; ++i) {
+            rows.push_back(Mp3Tone("small" + std::to_string(i) + ".mp3", 1.0, 22050, 1, 32000));
+        }
+        Add(rows);
+        Run([&] { window().OnMerge(); });
+        EXPECT_EQ(testsupport::FfprobeValue(folder + "/small0.mp3", "stream=sample_rate"), "48000");
+
+        SelectTab(CKelvaroDlg::kCutterTab);
+        Run([&] { window().OnConvert(); });
+        const std::string output = folder + "/tone.mp3";
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(),
+                  "Congratulations! The clip has been saved as\n" + output + c.making);
+        EXPECT_EQ(testsupport::FfprobeValue(output, "stream=sample_rate"), c.sampleRate);
+        EXPECT_EQ(testsupport::FfprobeValue(output, "stream=channels"), c.channels);
+        EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), c.bitRate);
+    }
+    // Neither tab's dialog changed the other's settings.
+    EXPECT_EQ(window().joinerSettings().audioBitRate, 320000);
+    EXPECT_EQ(window().cutterSettings().audioBitRate, 64000);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,7 +458,8 @@ TEST_F(WorkflowTest, JoinOfTheCheckedRowsOnly) {
         EXPECT_EQ(RowStatus(row), joined ? "Completed" : "Ready") << row;
         EXPECT_FALSE(List().GetCheck(row)) << row;
     }
-    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(m_outFolder + "/row1.mp3")});
+    EXPECT_TRUE(IsSameAsTheFilesSuccess(Messages(), m_outFolder + "/row1.mp3"))
+        << ::testing::PrintToString(Messages());
     EXPECT_EQ(Opened(), std::vector<std::string>{m_outFolder});
 
     EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"row1.mp3"});
@@ -446,32 +499,11 @@ TEST_F(WorkflowTest, JoinWithABrokenFileReportsFailure) {
 
 TEST_F(WorkflowTest, SettingsChosenInTheSettingDialogReachTheJoinedFile) {
     SelectTab(CKelvaroDlg::kJoinerTab);
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<CSettings*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the Setting dialog is not shown";
-            return;
-        }
-        const std::pair<SettingField, QString> choices[] = {
-            {SettingField::AudioBitRate, "320 kbps"},
-            {SettingField::SampleRate, "48000 Hz"},
-            {SettingField::Channels, "1 Channel Mono"}};
-        for (const auto& [field, text] : choices) {
-            QComboBox* combo = dialog->List(field);
-            const int index = combo->findText(text);
-            if (index < 0) {
-                ADD_FAILURE() << "no item " << text.toStdString();
-                continue;
-            }
-            combo->setCurrentIndex(index);
-            emit combo->activated(index);
-        }
-        chosen = true;
-        dialog->accept();
-    });
+    AnswerSettingsDialog("320 kbps", "48000 Hz", "1 Channel Mono");
     window().OnSettings();
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(m_settingsAnswered);
+    // Settings confirmed in the dialog are what the joiner uses from now on.
+    EXPECT_FALSE(window().joinerChoice().usesSame());
 
     std::vector<std::string> paths;
     for (int i = 0; i < 2; ++i) {
@@ -482,12 +514,40 @@ TEST_F(WorkflowTest, SettingsChosenInTheSettingDialogReachTheJoinedFile) {
     Run([&] { window().OnMerge(); });
 
     const std::string output = m_outFolder + "/part0.mp3";
-    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(output)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(output) +
+                                                   "\nRe-encoded at 320 kbps, 48000 Hz, mono."});
     const auto audio = testsupport::DecodeAudioFile(output);
     ASSERT_TRUE(audio.ok) << audio.error;
     EXPECT_EQ(audio.sampleRate, 48000);
     EXPECT_EQ(audio.channels, 1);
     EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), "320000");
+}
+
+// Files that cannot keep their own settings (an MP3 and a WAV) are joined at
+// the joiner's own settings, although "Same as the files" is its preference;
+// the preference is back as soon as the rows allow it.
+TEST_F(WorkflowTest, AJoinThatCannotKeepTheFilesSettingsUsesTheJoinersOwn) {
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    AnswerSettingsDialog("96 kbps", "32000 Hz", "1 Channel Mono");
+    window().OnSettings();
+    ASSERT_TRUE(m_settingsAnswered);
+    window().joinerChoice().sameOption()->click();
+    ASSERT_TRUE(window().joinerChoice().prefersSame());
+
+    Add({Mp3Tone("a.mp3", 1.0), Tone("b.wav", 1.0)});
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_FALSE(window().joinerChoice().usesSame());
+    Run([&] { window().OnMerge(); });
+
+    const std::string output = m_outFolder + "/a.mp3";
+    EXPECT_EQ(Messages(), std::vector<std::string>{JoinSuccess(output) +
+                                                   "\nRe-encoded at 96 kbps, 32000 Hz, mono."});
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=sample_rate"), "32000");
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=channels"), "1");
+    EXPECT_EQ(testsupport::FfprobeValue(output, "stream=bit_rate"), "96000");
+
+    List().SetCheck(1, false);
+    EXPECT_TRUE(window().joinerChoice().usesSame());
 }
 
 }  // namespace

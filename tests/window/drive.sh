@@ -6,7 +6,9 @@
 # kept); then adds two files in the joiner and merges them. Fails unless the
 # MP3 files appear with the expected lengths. Every step waits for what the
 # program reports in its event log. Screenshots of both tabs, the progress
-# dialog and the end messages go to OUTPUT_FOLDER.
+# dialog and the end messages go to OUTPUT_FOLDER. Last, a cut made after a
+# file of other settings was added to the joiner keeps its own source's
+# settings (ffprobe says so).
 #   drive.sh PROGRAM OUTPUT_FOLDER
 set -u
 program="$1"
@@ -37,6 +39,11 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=660:d=3" \
     -c:a libmp3lame "$work/first.mp3" || exit 1
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=880:d=2" \
     -c:a libmp3lame "$work/second.mp3" || exit 1
+# The cutter's source and a joiner file of quite other settings.
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=550:d=4" -ac 2 -ar 44100 \
+    -c:a libmp3lame -b:a 192k "$work/source.mp3" || exit 1
+ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "sine=f=770:d=2" -ac 1 -ar 22050 \
+    -c:a libmp3lame -b:a 32k "$work/small.mp3" || exit 1
 
 # Dialog units to pixels inside the window (1.75 px per unit).
 px() { echo $(($1 * 7 / 4)); }
@@ -105,6 +112,29 @@ joined=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$
 echo "cut: $cut s (expected 230), joined: $joined s (expected 5)"
 awk -v c="$cut" -v j="$joined" 'BEGIN { exit !(c > 229 && c < 231 && j > 4.8 && j < 5.3) }' ||
     fail "unexpected durations"
+
+# A joiner add does not change the next cut: it keeps the cutter's source's
+# bit rate, rate and channels ("Same as source", its frames copied).
+click 25 9 || fail "cannot click the cutter tab"
+wait_event '^tab-shown tab=cutter$' || fail "the cutter tab did not show"
+choose_files "$(px 320)" "$(px 35)" "\"$work/source.mp3\"" || fail "the file chooser did not take the file"
+[[ "$EVENT_LINE" == "load-ended tab=cutter added=1" ]] || fail "unexpected load: $EVENT_LINE"
+click 60 9 || fail "cannot click the joiner tab"
+wait_event '^tab-shown tab=joiner$' || fail "the joiner tab did not show"
+choose_files "$(px 320)" "$(px 35)" "\"$work/small.mp3\"" || fail "the file chooser did not take the file"
+[[ "$EVENT_LINE" == "load-ended tab=joiner added=1" ]] || fail "unexpected load: $EVENT_LINE"
+click 25 9 || fail "cannot click the cutter tab"
+wait_event '^tab-shown tab=cutter$' || fail "the cutter tab did not show"
+shot cutter-mp3
+run_job cut "$(px 340)" "$(px 185)" || fail "the cut after a joiner add did not end with a message"
+[[ "$JOB_RESULT" == completed ]] || fail "the cut $JOB_RESULT: $MESSAGE_TEXT"
+[[ "$MESSAGE_TEXT" == *"Lossless: the source's frames were copied"* ]] ||
+    fail "the cut after a joiner add was not lossless: $MESSAGE_TEXT"
+settings=$(ffprobe -v error -select_streams a:0 -show_entries stream=bit_rate,sample_rate,channels \
+    -of default=nw=1 "$work/out/source.mp3" | sort | tr '\n' ' ')
+echo "cut after a joiner add: $settings"
+[[ "$settings" == "bit_rate=192000 channels=2 sample_rate=44100 " ]] ||
+    fail "the cut after a joiner add has $settings, not its source's settings"
 
 close_program || fail "the program did not close cleanly"
 stop_program

@@ -1,3 +1,0 @@
-#include "OutputSettings.h"
-
-OutputSettings g_outputSettings;
