@@ -41,6 +41,7 @@ void AVConvert::ResetProgress(int entries) {
     // How the last job was made says nothing about this one.
     m_lossless = false;
     m_reencodeReason.clear();
+    m_framesCopied = m_framesEncoded = 0;
 }
 
 void AVConvert::Start(const CutJob& job) {
