@@ -189,7 +189,10 @@ std::string AVConvert::InputReason(int index, const std::string& cause) const {
 }
 
 bool AVConvert::OpenInput() {
-    const int index = m_currentIndex;
+    return OpenInputAt(m_currentIndex);
+}
+
+bool AVConvert::OpenInputAt(int index) {
     m_videoStream = m_audioStream = -1;
     m_input = std::make_unique<InputFile>();
     const std::string path = InputPathAt(index);

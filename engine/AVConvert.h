@@ -122,6 +122,8 @@ public:
     // and refreshes the file facts; false, with the entry failed and its
     // reason stored, when it cannot be converted.
     bool OpenInput();
+    // The same for entry `index`, whatever entry is current.
+    bool OpenInputAt(int index);
     // Stores the reason of entry `index`, then marks it failed.
     void FailEntry(int index, std::string reason);
     // "<input path>: <cause>", the form of every input-side reason.

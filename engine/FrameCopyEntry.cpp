@@ -64,10 +64,8 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     const AVStream* audio = input.audio();
     if (audio == nullptr) return false;
     if (audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
-        std::strcmp(input.format->iformat->name, "mp3") != 0) {
-        engine.m_reencodeReason = "the source is not an MP3 file";
+        std::strcmp(input.format->iformat->name, "mp3") != 0)
         return false;
-    }
     const std::string requested = engine.OutputPathAt(index);
     const double given = engine.m_clipStart[size_t(index)];
     const double length = engine.m_clipLength[size_t(index)];

@@ -32,7 +32,6 @@ bool Decline(AVConvert& engine, const std::string& reason) {
     }
     engine.m_input.reset();
     engine.m_reencodeReason = reason;
-    engine.m_currentIndex = -1;
     return false;
 }
 
@@ -52,15 +51,15 @@ bool JoinByFrameCopy(AVConvert& engine) {
     for (int i = 0; i < count; ++i) {
         const std::string path = engine.InputPathAt(i);
         if (path.empty()) continue;
-        engine.m_currentIndex = i;
         // A row that does not open is failed as in the encoding join; the
-        // others are joined without it.
-        if (!engine.OpenInput()) continue;
+        // others are joined without it. No entry is current yet: a monitor
+        // takes the entries before the current one as settled.
+        if (!engine.OpenInputAt(i)) continue;
         const InputFile& input = *engine.m_input;
         const AVStream* audio = input.audio();
         if (audio == nullptr || audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
             std::strcmp(input.format->iformat->name, "mp3") != 0)
-            return Decline(engine, path + " is not an MP3 file");
+            return Decline(engine, "");  // not a copy that failed: nothing to explain
         const int descriptor = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) return Decline(engine, path + ": cannot be read again");
         // The join carries the tags of its first row that has any.
@@ -75,6 +74,7 @@ bool JoinByFrameCopy(AVConvert& engine) {
 
     const int first = rows.front();
     engine.m_lossless = true;
+    // The render is one piece of work; the rows are settled at its end.
     engine.m_currentIndex = first;
     CopyOutputFile output;
     if (!output.Create(engine.OutputPathAt(first))) {
@@ -84,7 +84,7 @@ bool JoinByFrameCopy(AVConvert& engine) {
     }
     const int rate = render.sampleRate();
     const double seconds = double(render.totalLength()) / rate;
-    // Where each row ends in the output, to tell which row the render is in.
+    // Where each row ends in the output, to tell which row a stop came in.
     std::vector<int64_t> ends;
     int64_t at = 0;
     for (size_t s = 0; s < rows.size(); ++s) ends.push_back(at += render.segmentLength(s));
@@ -96,7 +96,6 @@ bool JoinByFrameCopy(AVConvert& engine) {
         render.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
             engine.m_audioClock = share * seconds;
             engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
-            engine.m_currentIndex = rows[rowAt(int64_t(share * double(render.totalLength())))];
         });
     engine.m_framesCopied = render.framesCopied();
     engine.m_framesEncoded = render.framesEncoded();

@@ -171,18 +171,25 @@ bool Mp3Render::PlanFrames() {
     const int64_t wholeBefore = 2 / first.scan.first->granules();
     const int64_t prerollFrame = std::max<int64_t>(0, firstRaw / m_spf - wholeBefore);
     const int64_t carry = prerollFrame > 0 ? CarryNeeded(0, prerollFrame) : 0;
-    // One silent frame carries them (a decoder that starts a frame or two
-    // before the start, keeping only the bytes of frames it decodes, loses
-    // what a second one would hold), at the bit rate of the frame it
-    // precedes where that holds them, so that a constant bit rate stays
-    // constant, else at the lowest that does.
+    // Silent frames carry them, at the bit rate of the frame they precede
+    // so that a constant bit rate stays constant. At 24 kHz and below (two
+    // frames of preroll) mpg123, which starts a frame or two before the
+    // start and keeps only the bytes of frames it decodes, would lose what a
+    // second one held: there, and wherever more than three would be needed,
+    // one frame of a higher bit rate carries them all.
     int carryFrames = 0;
     const auto preroll = HeaderOf(first.scan.frames[size_t(prerollFrame)].header);
     m_carryIndex = preroll ? preroll->bitRateIndex : 14;
     if (carry > 0 && preroll) {
-        carryFrames = 1;
-        while (m_carryIndex < 14 && SilentHeader(*preroll, m_carryIndex).mainDataSlot() < carry)
-            ++m_carryIndex;
+        const int64_t slot = SilentHeader(*preroll, m_carryIndex).mainDataSlot();
+        carryFrames = int((carry + slot - 1) / slot);
+        const int64_t delay = firstRaw - prerollFrame * m_spf + carryFrames * m_spf;
+        if (carryFrames > 1 && (preroll->version != 1 || carryFrames > 3 ||
+                                delay - mp3::kDecoderDelay > kMaxTagSamples)) {
+            carryFrames = 1;
+            while (m_carryIndex < 14 && SilentHeader(*preroll, m_carryIndex).mainDataSlot() < carry)
+                ++m_carryIndex;
+        }
     }
     const int64_t copyDelay = firstRaw - prerollFrame * m_spf + carryFrames * m_spf;
     if (bestGrid == firstGrid && copyDelay >= mp3::kDecoderDelay &&
@@ -360,12 +367,13 @@ bool Mp3Render::CarryBytes(size_t segment, int64_t frame, int64_t count,
     return true;
 }
 
-bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size) {
+bool Mp3Render::Emit(CopyOutputFile& output, const uint8_t* data, size_t size,
+                     bool countsForBitRate) {
     if (!output.Write(data, size)) {
         m_why = output.error();
         return false;
     }
-    m_tag->AddFrame(data, size);
+    m_tag->AddFrame(data, size, countsForBitRate);
     return true;
 }
 
@@ -412,7 +420,7 @@ bool Mp3Render::EmitCarryFrame(size_t& m, CopyOutputFile& output) {
         }
         // Silent and before the start, they are neither copied audio nor
         // encoded.
-        if (!Emit(output, frame.data(), frame.size())) return false;
+        if (!Emit(output, frame.data(), frame.size(), false)) return false;
     }
     m += count;
     return true;

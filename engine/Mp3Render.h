@@ -86,7 +86,8 @@ private:
     bool EncodeRange(size_t m, size_t& end, std::vector<std::vector<uint8_t>>& made,
                      const std::atomic<bool>& stop);
     bool EncodeStretch(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
-    bool Emit(CopyOutputFile& output, const uint8_t* data, size_t size);
+    bool Emit(CopyOutputFile& output, const uint8_t* data, size_t size,
+              bool countsForBitRate = true);
     int StretchBitRate() const;
 
     std::function<void(double)> m_progress;

@@ -24,10 +24,11 @@ std::vector<uint8_t> TagFrameWriter::Build(LameExtension lame, int delay, int pa
     return BuildXingFrame(m_model, tag);
 }
 
-void TagFrameWriter::AddFrame(const uint8_t* frame, size_t size) {
+void TagFrameWriter::AddFrame(const uint8_t* frame, size_t size, bool countsForBitRate) {
     m_offsets.push_back(m_audioBytes);
     m_audioBytes += size;
     m_musicCrc = Crc16(frame, size, m_musicCrc);
+    if (!countsForBitRate) return;
     const int index = size >= 3 ? (frame[2] >> 4) : 0;
     if (m_firstBitRateIndex < 0) m_firstBitRateIndex = index;
     if (index != m_firstBitRateIndex) m_constantBitRate = false;

@@ -27,8 +27,10 @@ public:
     std::vector<uint8_t> Build(LameExtension lame, int delay, int padding,
                                std::optional<uint32_t> quality = std::nullopt) const;
 
-    // Notes an audio frame written after the tag frame.
-    void AddFrame(const uint8_t* frame, size_t size);
+    // Notes an audio frame written after the tag frame. A silent frame that
+    // only carries reservoir bytes before the start does not make a constant
+    // bit rate variable (`countsForBitRate` false).
+    void AddFrame(const uint8_t* frame, size_t size, bool countsForBitRate = true);
 
     size_t frames() const { return m_offsets.size(); }
     uint64_t audioBytes() const { return m_audioBytes; }
