@@ -40,9 +40,8 @@ bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, std::vector<fl
         if (got == AVERROR_INVALIDDATA) continue;
         if (got < 0) return Fail(FFmpegErrorText(got));
         const bool own = m_frame->pkt_dts == AV_NOPTS_VALUE || m_frame->pkt_dts >= firstOwn;
-        const bool mixed = !own || MixToMono(*m_frame, m_frameMono);
+        const bool mixed = !own || AppendMono(*m_frame, mono);
         av_frame_unref(m_frame.get());
         if (!mixed) return Fail("unsupported sample format");
-        if (own) mono.insert(mono.end(), m_frameMono.begin(), m_frameMono.end());
     }
 }

@@ -27,7 +27,6 @@ private:
 
     CodecContextPtr m_decoder;
     FramePtr m_frame;
-    std::vector<float> m_frameMono;
     bool m_used = false;  // the decoder has seen packets since it was opened
     std::string m_error;
 };

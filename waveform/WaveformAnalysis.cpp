@@ -7,6 +7,7 @@
 
 #include "ChunkPipeline.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ int64_t PacketFrames(const AVPacket& packet, const AVStream& stream, int rate) {
     return frameSize > 0 ? frameSize : 1024;
 }
 
-// A packet that owns its data alone: chunks go to different threads, and a
-// buffer shared between them would be freed by whichever lets go last.
-PacketPtr OwnCopy(const AVPacket& packet) {
+// A second reference to a packet's data, for the preroll of the next chunk.
+// Chunks go to different threads, which only read the data; its reference
+// count is atomic, so whichever lets go last frees it.
+PacketPtr SharedCopy(const AVPacket& packet) {
     PacketPtr copy(av_packet_alloc());
-    if (!copy || av_packet_ref(copy.get(), &packet) < 0 || av_packet_make_writable(copy.get()) < 0)
-        return nullptr;
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0) return nullptr;
     return copy;
 }
 
@@ -61,7 +62,7 @@ PacketChunk NextChunk(const PacketChunk& chunk) {
     const size_t count = chunk.packets.size();
     const size_t first = count > kPrerollPackets ? count - kPrerollPackets : 0;
     for (size_t i = first; i < count; ++i) {
-        PacketPtr copy = OwnCopy(*chunk.packets[i]);
+        PacketPtr copy = SharedCopy(*chunk.packets[i]);
         if (!copy) continue;
         av_packet_shrink_side_data(copy.get(), AV_PKT_DATA_SKIP_SAMPLES, 0);
         next.packets.push_back(std::move(copy));
@@ -111,16 +112,22 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
     for (;;) {
         if (stop.load(std::memory_order_relaxed)) return waveform.Cancel();
         // The end of the file, or damage the demuxer cannot pass: keep what
-        // decoded so far, as playback would.
-        if (av_read_frame(input.format.get(), packet.get()) < 0) break;
+        // decoded so far, as playback would. Reading through ReadPacket tells
+        // the input that packets keep coming, so a long file is not taken
+        // for one whose audio ran out into junk.
+        std::string readError;
+        if (ReadPacket(input.format.get(), packet.get(), readError) != PacketRead::Packet) break;
         if (packet->stream_index != input.audioStream) {
             av_packet_unref(packet.get());
             continue;
         }
         chunkFramesSoFar += PacketFrames(*packet, *stream, rate);
-        PacketPtr own = OwnCopy(*packet);
-        av_packet_unref(packet.get());
+        // The chunk takes the packet's data as it is, without copying it.
+        PacketPtr own(av_packet_alloc());
         if (!own) return waveform.Fail(name + ": out of memory");
+        av_packet_move_ref(own.get(), packet.get());
+        if (av_packet_make_refcounted(own.get()) < 0)
+            return waveform.Fail(name + ": out of memory");
         own->pts = own->dts = number++;
         chunk.packets.push_back(std::move(own));
         const size_t ownPackets = chunk.packets.size() - static_cast<size_t>(chunk.preroll);
