@@ -15,7 +15,7 @@ bool ChunkDecoder::Open(const AVStream* stream) {
     return true;
 }
 
-bool ChunkDecoder::Decode(const PacketChunk& chunk, std::vector<float>& mono) {
+bool ChunkDecoder::Decode(const PacketChunk& chunk, MonoSamples& mono) {
     mono.clear();
     // A chunk that does not go on from the one before starts from a clean
     // decoder; its preroll rebuilds the state.
@@ -29,7 +29,7 @@ bool ChunkDecoder::Decode(const PacketChunk& chunk, std::vector<float>& mono) {
 
 // Sends one packet (null drains) and takes every frame it gives; frames of
 // the preroll's packets are dropped.
-bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, std::vector<float>& mono) {
+bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, MonoSamples& mono) {
     const int sent = avcodec_send_packet(m_decoder.get(), packet);
     // A damaged packet is skipped, as a player would.
     if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA && packet)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FFmpegPtr.h"
+#include "MonoMixer.h"
 #include "PacketChunk.h"
 
 struct AVStream;
@@ -17,12 +18,12 @@ public:
 
     // Appends the chunk's own audio to `mono` (cleared first). False, with the
     // reason in error(), on a failure that ends the analysis.
-    bool Decode(const PacketChunk& chunk, std::vector<float>& mono);
+    bool Decode(const PacketChunk& chunk, MonoSamples& mono);
 
     const std::string& error() const { return m_error; }
 
 private:
-    bool Send(const AVPacket* packet, int64_t firstOwn, std::vector<float>& mono);
+    bool Send(const AVPacket* packet, int64_t firstOwn, MonoSamples& mono);
     bool Fail(std::string reason);
 
     CodecContextPtr m_decoder;

@@ -34,6 +34,12 @@ void MixPlanar(const AVFrame& frame, int channels, float* out) {
     const int n = frame.nb_samples;
     const float scale = 1.0f / channels;
     const T* first = reinterpret_cast<const T*>(frame.extended_data[0]);
+    if (channels == 2) {
+        // Most files are stereo: one pass over both planes instead of three.
+        const T* second = reinterpret_cast<const T*>(frame.extended_data[1]);
+        for (int i = 0; i < n; ++i) out[i] = (ToFloat(first[i]) + ToFloat(second[i])) * scale;
+        return;
+    }
     for (int i = 0; i < n; ++i) out[i] = ToFloat(first[i]);
     for (int c = 1; c < channels; ++c) {
         const T* plane = reinterpret_cast<const T*>(frame.extended_data[c]);
@@ -65,7 +71,7 @@ void Mix(const AVFrame& frame, bool planar, int channels, float* out) {
 
 }  // namespace
 
-bool AppendMono(const AVFrame& frame, std::vector<float>& out) {
+bool AppendMono(const AVFrame& frame, MonoSamples& out) {
     const int channels = frame.ch_layout.nb_channels;
     if (channels <= 0 || frame.nb_samples <= 0 || frame.extended_data == nullptr) return true;
     const auto format = static_cast<AVSampleFormat>(frame.format);
