@@ -45,13 +45,24 @@ int64_t PacketFrames(const AVPacket& packet, const AVStream& stream, int rate) {
     return frameSize > 0 ? frameSize : 1024;
 }
 
-// A second reference to a packet's data, for the preroll of the next chunk.
-// Chunks go to different threads, which only read the data; its reference
-// count is atomic, so whichever lets go last frees it.
-PacketPtr SharedCopy(const AVPacket& packet) {
+// Each chunk owns its packets' data alone. Chunks go to different threads,
+// and a buffer shared between them would be freed by whichever lets go last,
+// through a reference count kept inside FFmpeg where a thread checker cannot
+// see it. `packet` is taken over; its data is copied only when something else
+// (the demuxer, the chunk before) still holds a reference to it.
+PacketPtr OwnPacket(AVPacket& packet) {
+    PacketPtr own(av_packet_alloc());
+    if (!own) return nullptr;
+    av_packet_move_ref(own.get(), &packet);
+    if (av_packet_make_writable(own.get()) < 0) return nullptr;
+    return own;
+}
+
+// A copy of a packet of the chunk before, for the next chunk's preroll.
+PacketPtr OwnCopy(const AVPacket& packet) {
     PacketPtr copy(av_packet_alloc());
     if (!copy || av_packet_ref(copy.get(), &packet) < 0) return nullptr;
-    return copy;
+    return OwnPacket(*copy);
 }
 
 // The next chunk starts with the last packets of `chunk` as its preroll. Only
@@ -62,7 +73,7 @@ PacketChunk NextChunk(const PacketChunk& chunk) {
     const size_t count = chunk.packets.size();
     const size_t first = count > kPrerollPackets ? count - kPrerollPackets : 0;
     for (size_t i = first; i < count; ++i) {
-        PacketPtr copy = SharedCopy(*chunk.packets[i]);
+        PacketPtr copy = OwnCopy(*chunk.packets[i]);
         if (!copy) continue;
         av_packet_shrink_side_data(copy.get(), AV_PKT_DATA_SKIP_SAMPLES, 0);
         next.packets.push_back(std::move(copy));
@@ -122,12 +133,8 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
             continue;
         }
         chunkFramesSoFar += PacketFrames(*packet, *stream, rate);
-        // The chunk takes the packet's data as it is, without copying it.
-        PacketPtr own(av_packet_alloc());
+        PacketPtr own = OwnPacket(*packet);
         if (!own) return waveform.Fail(name + ": out of memory");
-        av_packet_move_ref(own.get(), packet.get());
-        if (av_packet_make_refcounted(own.get()) < 0)
-            return waveform.Fail(name + ": out of memory");
         own->pts = own->dts = number++;
         chunk.packets.push_back(std::move(own));
         const size_t ownPackets = chunk.packets.size() - static_cast<size_t>(chunk.preroll);
