@@ -145,6 +145,13 @@ void CControlButton::FollowPixelRatio() {
     update();
 }
 
+void CControlButton::showEvent(QShowEvent* event) {
+    // The window may open on another screen than the one the pictures were
+    // loaded for.
+    FollowPixelRatio();
+    QAbstractButton::showEvent(event);
+}
+
 bool CControlButton::event(QEvent* event) {
     // Sent to every widget of a window that moved to another screen.
     if (event->type() == QEvent::ScreenChangeInternal) {
