@@ -14,6 +14,7 @@
 #include "QtAppEnvironment.h"
 #include "ResourceIds.h"
 #include "Resources.h"
+#include "Waveform.h"
 
 static auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
@@ -91,7 +92,7 @@ TEST(ScaledPictures, TheSliderShowsItsPicturesAtTwiceTheSize) {
     const QImage shown = slider.grab().toImage();
     const QImage channel = LoadBitmapImage(res::kBitmapChannelSelected, 2.0);
     ASSERT_EQ(shown.size(), channel.size());
-    // The left half of the channel, away from the thumb in the middle.
+    // The left third of the channel, away from the thumb in the middle.
     EXPECT_EQ(DifferingPixels(shown, channel, QRect(0, 0, channel.width() / 3, channel.height())),
               0);
     // The thumb keeps its logical width of 3: its dark middle column is 2 pixels wide.
@@ -99,6 +100,49 @@ TEST(ScaledPictures, TheSliderShowsItsPicturesAtTwiceTheSize) {
     for (int x = 0; x < shown.width(); ++x)
         dark += QColor(shown.pixel(x, 100)) == QColor(150, 0, 0);
     EXPECT_EQ(dark, 2);
+}
+
+// A file's waveform is drawn with a column of its own for every pixel of the
+// screen: with peaks that change from block to block, neighbouring pixels of
+// one logical column differ, where an enlarged 1x picture repeats each column.
+TEST(ScaledPictures, TheWaveformHasAColumnForEveryPixel) {
+    constexpr int kRate = 44100;
+    const int block = Waveform::BaseBlockFor(kRate);
+    constexpr int kBlocks = 4096;
+    auto waveform = std::make_shared<Waveform>();
+    waveform->Start(kRate, int64_t{kBlocks} * block);
+    std::vector<WavePeak> peaks;
+    unsigned seed = 1;
+    for (int i = 0; i < kBlocks; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const auto height = static_cast<int8_t>(10 + (seed >> 16) % 110);
+        peaks.push_back({static_cast<int8_t>(-height), height, static_cast<uint8_t>(height / 2)});
+    }
+    waveform->Append(peaks);
+    waveform->Finish(nullptr, int64_t{kBlocks} * block);
+
+    CBitmapSlider slider;
+    slider.resize(400, 120);
+    slider.SetFocusRectEnabled(false);
+    slider.SetRange(0, 1000);
+    slider.SetWaveform(waveform);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+
+    const QImage shown = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.width(), 800);
+    // Pixel columns 2x and 2x + 1 share logical column x; count the pairs
+    // that differ anywhere from top to bottom.
+    int differingPairs = 0;
+    for (int x = 0; x + 1 < shown.width(); x += 2) {
+        for (int y = 0; y < shown.height(); ++y) {
+            if (shown.pixel(x, y) != shown.pixel(x + 1, y)) {
+                ++differingPairs;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(differingPairs, shown.width() / 4);
 }
 
 TEST(ScaledPictures, TheListsHeaderBoxHasItsPictureAtTwiceTheSize) {
