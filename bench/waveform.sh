@@ -10,9 +10,11 @@
 # no re-encode). Each run times, in turn, the analysis as the program runs it
 # (one decoding thread per core), the same with one thread, and
 # `ffmpeg -threads 1 -i IN -f null -` (decode and nothing else). Prints the
-# medians of wall and CPU time and peak memory, the waveform's size, and the
-# load average before and after, since wall times only mean something on a
-# quiet machine.
+# best (least) wall time of the runs, which is the one least disturbed by
+# whatever else the machine did, the analysis' own time inside the process
+# (what the program waits for: no start-up or library loading), the medians
+# of CPU time and peak memory, the waveform's size, and the load average
+# before and after, since wall times only mean something on a quiet machine.
 set -euo pipefail
 set -f
 # shellcheck source=bench/common.sh
@@ -61,6 +63,10 @@ timed() {
     awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$tlog" >>"$RESULTS/$label"
 }
 
+least() {  # the least of the numbers on standard input
+    sort -g | head -n 1
+}
+
 median() {  # median of the numbers on standard input
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) {print "nan"; exit}
         if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -70,26 +76,35 @@ column_median() {  # column_median LABEL COLUMN
     awk -v c="$2" '{print $c}' "$RESULTS/$1" | median
 }
 
+column_least() {  # column_least LABEL COLUMN
+    awk -v c="$2" '{print $c}' "$RESULTS/$1" | least
+}
+
 LOAD_BEFORE="$(cut -d' ' -f1-3 /proc/loadavg)"
 TABLE="$RESULTS/table"
 : >"$TABLE"
 for input in ten192 three-hours; do
     file="$INPUTS/$input.mp3"
-    rm -f "$RESULTS/$input".*
+    # Named one by one: the script runs without globbing (set -f), and a
+    # reused BENCH_WORK must not mix an earlier run's times into this one.
+    rm -f "$RESULTS/$input".{parallel,single,ffmpeg,inside}{,.time,.out}
     echo "case $input: $RUNS runs of each side, taking turns" >&2
     for ((r = 0; r < RUNS; r++)); do
         timed "$input.parallel" "$TIMING" "$file"
+        sed -n 's/.* in \([0-9.]*\) s, waveform.*/\1/p' "$RESULTS/$input.parallel.out" \
+            >>"$RESULTS/$input.inside"
         timed "$input.single" "$TIMING" --workers 1 "$file"
         timed "$input.ffmpeg" ffmpeg -nostdin -hide_banner -loglevel error -threads 1 \
             -i "$file" -f null -
     done
     mb=$(sed -n 's/.*waveform \([0-9.]*\) MB (\([0-9.]*\) MB per hour).*/\1 MB (\2 MB per hour)/p' \
         "$RESULTS/$input.parallel.out")
-    pw=$(column_median "$input.parallel" 1)
-    sw=$(column_median "$input.single" 1)
-    fw=$(column_median "$input.ffmpeg" 1)
-    printf '| %s | %.2f s | %.2f s | %.2f s | %.2f | %.2f s | %.2f s | %.2f s | %.1f MiB | %s |\n' \
-        "$input" "$pw" "$sw" "$fw" "$(awk -v a="$pw" -v b="$fw" 'BEGIN {print a / b}')" \
+    pw=$(column_least "$input.parallel" 1)
+    sw=$(column_least "$input.single" 1)
+    fw=$(column_least "$input.ffmpeg" 1)
+    inside=$(least <"$RESULTS/$input.inside")
+    printf '| %s | %.2f s | %.2f s | %.2f s | %.2f s | %.2f | %.2f s | %.2f s | %.2f s | %.1f MiB | %s |\n' \
+        "$input" "$inside" "$pw" "$sw" "$fw" "$(awk -v a="$pw" -v b="$fw" 'BEGIN {print a / b}')" \
         "$(column_median "$input.parallel" 2)" "$(column_median "$input.single" 2)" \
         "$(column_median "$input.ffmpeg" 2)" \
         "$(awk -v k="$(column_median "$input.parallel" 3)" 'BEGIN {print k / 1024}')" "$mb" \
@@ -97,6 +112,7 @@ for input in ten192 three-hours; do
 done
 
 echo "load average before: $LOAD_BEFORE, after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "| input | waveform wall (per core) | waveform wall (1 thread) | ffmpeg decode wall | parallel / ffmpeg | waveform CPU (per core) | waveform CPU (1 thread) | ffmpeg CPU | waveform peak RSS | waveform size |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "best of $RUNS for wall times, medians for CPU and memory"
+echo "| input | analysis in the process (per core) | waveform wall (per core) | waveform wall (1 thread) | ffmpeg decode wall | parallel / ffmpeg | waveform CPU (per core) | waveform CPU (1 thread) | ffmpeg CPU | waveform peak RSS | waveform size |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 cat "$TABLE"

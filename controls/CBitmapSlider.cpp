@@ -34,7 +34,10 @@ int EventX(const QMouseEvent* event) {
 }  // namespace
 
 QImage BuildMask(const QImage& picture) {
-    return picture.isNull() ? QImage() : ClearColour(picture, picture.pixel(0, 0));
+    if (picture.isNull()) return QImage();
+    QImage mask = ClearColour(picture, picture.pixel(0, 0));
+    mask.setDevicePixelRatio(picture.devicePixelRatio());
+    return mask;
 }
 
 CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
@@ -58,31 +61,60 @@ CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
 CBitmapSlider::~CBitmapSlider() = default;
 
 bool CBitmapSlider::LoadChannelBitmaps(int normalId, int selectedId) {
+    m_channelIds = {normalId, selectedId};
+    m_pictureRatio = PictureRatioFor(devicePixelRatioF());
+    if (!LoadChannelPictures()) return false;
+    resize(ChannelSize());
+    m_clientRect = rect();
+    return true;
+}
+
+bool CBitmapSlider::LoadChannelPictures() {
     m_channelLoaded = false;
-    m_channelNormal = LoadBitmapResource(normalId);
+    m_channelNormal = LoadBitmapResource(m_channelIds.first, m_pictureRatio);
     if (m_channelNormal.isNull()) {
         return false;
     }
-    m_channelSelected = LoadBitmapResource(selectedId);
+    m_channelSelected = LoadBitmapResource(m_channelIds.second, m_pictureRatio);
     if (m_channelSelected.isNull()) {
         m_channelNormal = QPixmap();
         return false;
     }
-    resize(m_channelNormal.size());
-    m_clientRect = rect();
     m_channelLoaded = true;
+    FitChannelPictures();
     return true;
 }
 
+QSize CBitmapSlider::ChannelSize() const {
+    return m_channelNormal.deviceIndependentSize().toSize();
+}
+
+void CBitmapSlider::FitChannelPictures() {
+    m_channelNormalSized = QPixmap();
+    m_channelSelectedSized = QPixmap();
+    if (!m_channelLoaded || size() == ChannelSize() || size().isEmpty()) return;
+    const qreal ratio = m_channelNormal.devicePixelRatio();
+    m_channelNormalSized = m_channelNormal.scaled(size() * ratio);
+    m_channelSelectedSized = m_channelSelected.scaled(size() * ratio);
+    m_channelNormalSized.setDevicePixelRatio(ratio);
+    m_channelSelectedSized.setDevicePixelRatio(ratio);
+}
+
 bool CBitmapSlider::LoadThumbBitmaps(int thumbId, int pressedId) {
+    m_thumbIds = {thumbId, pressedId};
+    m_pictureRatio = PictureRatioFor(devicePixelRatioF());
+    return LoadThumbPictures();
+}
+
+bool CBitmapSlider::LoadThumbPictures() {
     m_thumbLoaded = false;
     m_hasPressedThumb = false;
-    const QImage thumb = BuildMask(LoadBitmapImage(thumbId));
+    const QImage thumb = BuildMask(LoadBitmapImage(m_thumbIds.first, m_pictureRatio));
     if (thumb.isNull()) {
         m_thumb = QPixmap();
         return false;
     }
-    const QImage pressed = BuildMask(LoadBitmapImage(pressedId));
+    const QImage pressed = BuildMask(LoadBitmapImage(m_thumbIds.second, m_pictureRatio));
     if (pressed.isNull()) {
         m_thumb = QPixmap();
         m_pressedThumb = QPixmap();
@@ -91,11 +123,21 @@ bool CBitmapSlider::LoadThumbBitmaps(int thumbId, int pressedId) {
     m_thumb = QPixmap::fromImage(thumb);
     m_pressedThumb = QPixmap::fromImage(pressed);
     m_hasPressedThumb = true;
-    m_thumbWidth = thumb.width();
-    m_thumbHeight = thumb.height();
+    // The thumb's place and travel are in logical pixels.
+    const QSize logical = m_thumb.deviceIndependentSize().toSize();
+    m_thumbWidth = logical.width();
+    m_thumbHeight = logical.height();
     if (!m_channelLoaded) m_clientRect = rect();
     m_thumbLoaded = true;
     return true;
+}
+
+void CBitmapSlider::FollowPixelRatio() {
+    const qreal ratio = PictureRatioFor(devicePixelRatioF());
+    if (ratio == m_pictureRatio) return;
+    m_pictureRatio = ratio;
+    if (m_channelLoaded) LoadChannelPictures();
+    if (m_thumbLoaded) LoadThumbPictures();
 }
 
 void CBitmapSlider::SetRange(int min, int max) {
@@ -170,7 +212,7 @@ int CBitmapSlider::PixelToPos(int x) const {
 }
 
 QSize CBitmapSlider::sizeHint() const {
-    return m_channelLoaded ? m_channelNormal.size() : QWidget::sizeHint();
+    return m_channelLoaded ? ChannelSize() : QWidget::sizeHint();
 }
 
 void CBitmapSlider::PostMoving() {
@@ -188,10 +230,14 @@ void CBitmapSlider::PostMoved() {
 }
 
 void CBitmapSlider::paintEvent(QPaintEvent*) {
+    // A window that moved to a screen of another ratio wants the other pictures.
+    FollowPixelRatio();
     QPainter target(this);
     target.setBackground(palette().window());
     CMemDC memDC(target, rect());
     QPainter& p = memDC.painter();
+    // A picture for a ratio of 2 shown at 1.5 is shrunk, smoothly.
+    if (devicePixelRatioF() != m_pictureRatio) p.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const bool waveform = ShowsWaveform();
     if (waveform) {
@@ -201,7 +247,7 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
     if (empty) {
         DrawEmptyArea(p);
     } else if (waveform || m_channelLoaded) {
-        const bool ownSize = size() == m_channelNormal.size() || m_channelNormalSized.isNull();
+        const bool ownSize = size() == ChannelSize() || m_channelNormalSized.isNull();
         const QPixmap& normal =
             waveform ? m_waveNormal : (ownSize ? m_channelNormal : m_channelNormalSized);
         const QPixmap& selected =
@@ -261,10 +307,10 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
     if (m_thumbLoaded && !empty) {
         const QPixmap& thumb = (m_dragging && m_hasPressedThumb) ? m_pressedThumb : m_thumb;
         // A control taller than its channel picture stretches the thumb with it.
-        const int extra = m_channelLoaded ? std::max(0, height() - m_channelNormal.height()) : 0;
-        p.drawPixmap(QRect(PosToPixel(m_pos) - m_thumbWidth / 2, m_marginTop, m_thumbWidth,
-                           m_thumbHeight + extra),
-                     thumb, QRect(0, 0, m_thumbWidth, m_thumbHeight));
+        const int extra = m_channelLoaded ? std::max(0, height() - ChannelSize().height()) : 0;
+        p.drawPixmap(QRectF(PosToPixel(m_pos) - m_thumbWidth / 2, m_marginTop, m_thumbWidth,
+                            m_thumbHeight + extra),
+                     thumb, QRectF(thumb.rect()));
     }
 
     if (m_focusRectEnabled && m_hasFocus) {
@@ -570,10 +616,7 @@ void CBitmapSlider::PlaceScrollBar() {
 
 void CBitmapSlider::resizeEvent(QResizeEvent* event) {
     m_clientRect = rect();
-    if (m_channelLoaded && size() != m_channelNormal.size() && !size().isEmpty()) {
-        m_channelNormalSized = m_channelNormal.scaled(size());
-        m_channelSelectedSized = m_channelSelected.scaled(size());
-    }
+    FitChannelPictures();
     // The travel changed: the scroll bar's steps are pixels of it.
     SyncScrollBar();
     PlaceScrollBar();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "SliderScale.h"
 
@@ -147,6 +148,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The channel pictures' size in logical pixels.
+    QSize ChannelSize() const;
+    bool LoadChannelPictures();
+    bool LoadThumbPictures();
+    // The channel pictures stretched to the control's size when it is not theirs.
+    void FitChannelPictures();
+    // Loads the pictures again when the screen's device pixel ratio asks for
+    // the other size of them.
+    void FollowPixelRatio();
     double DurationSeconds() const;
     void SetView(SliderView view);
     void PlaceScrollBar();
@@ -197,6 +207,10 @@ private:
     QString m_emptyText;
     ValueTextFunction m_valueText;
 
+    // What the pictures come from, to load them at another ratio.
+    std::pair<int, int> m_channelIds{0, 0};
+    std::pair<int, int> m_thumbIds{0, 0};
+    qreal m_pictureRatio = 1.0;
     QPixmap m_channelNormal;
     QPixmap m_channelSelected;
     // The channel pictures stretched to the control's size (drawn when it

@@ -72,14 +72,20 @@ bool CCheckListCtrl::InitHeaderCheck() {
         return true;
     }
     m_checkImages.clear();
-    const QImage strip = LoadBitmapImage(res::kBitmapHeaderCheck);
+    // Both sizes of the strip: the icon shows the one that suits the screen.
+    const QImage strips[] = {LoadBitmapImage(res::kBitmapHeaderCheck, 1.0),
+                             LoadBitmapImage(res::kBitmapHeaderCheck, 2.0)};
     for (int index = 0; index < 3; ++index) {
-        QPixmap image;
-        if (!strip.isNull()) {
-            image = QPixmap::fromImage(
-                ClearColour(strip.copy(index * 16, 0, 16, 16), qRgb(255, 0, 255)));
+        QIcon icon;
+        for (const QImage& strip : strips) {
+            if (strip.isNull()) continue;
+            const qreal ratio = strip.devicePixelRatio();
+            const int side = static_cast<int>(16 * ratio);
+            QImage image = ClearColour(strip.copy(index * side, 0, side, side), qRgb(255, 0, 255));
+            image.setDevicePixelRatio(ratio);
+            icon.addPixmap(QPixmap::fromImage(image));
         }
-        m_checkImages.push_back(QIcon(image));
+        m_checkImages.push_back(icon);
     }
     m_checkHeader->setSectionsClickable(true);
     m_checkHeader->setIconSize(QSize(16, 16));

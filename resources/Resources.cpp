@@ -7,25 +7,38 @@
 
 namespace {
 
-QString ResourcePath(int id) {
-    return QStringLiteral(":/zorvani/pictures/%1.png").arg(id);
+QString ResourcePath(int id, int scale) {
+    return scale == 1 ? QStringLiteral(":/zorvani/pictures/%1.png").arg(id)
+                      : QStringLiteral(":/zorvani/pictures/%1@%2x.png").arg(id).arg(scale);
 }
 
 }  // namespace
 
-QImage LoadBitmapImage(int id) {
+qreal PictureRatioFor(qreal devicePixelRatio) {
+    return devicePixelRatio > 1.0 ? 2.0 : 1.0;
+}
+
+QImage LoadBitmapImage(int id, qreal ratio) {
     QImage image;
-    image.load(ResourcePath(id), "PNG");
+    if (PictureRatioFor(ratio) == 2.0 && image.load(ResourcePath(id, 2), "PNG")) {
+        image.setDevicePixelRatio(2.0);
+        return image;
+    }
+    image.load(ResourcePath(id, 1), "PNG");
     return image;
 }
 
-QPixmap LoadBitmapResource(int id) {
-    return QPixmap::fromImage(LoadBitmapImage(id));
+QPixmap LoadBitmapResource(int id, qreal ratio) {
+    return QPixmap::fromImage(LoadBitmapImage(id, ratio));
 }
 
 QIcon LoadIconResource(int id) {
-    const QPixmap picture = LoadBitmapResource(id);
-    return picture.isNull() ? QIcon() : QIcon(picture);
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap picture = LoadBitmapResource(id, ratio);
+        if (!picture.isNull()) icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 QCursor LoadCursorResource(int id) {

@@ -15,7 +15,7 @@ bool ChunkDecoder::Open(const AVStream* stream) {
     return true;
 }
 
-bool ChunkDecoder::Decode(const PacketChunk& chunk, std::vector<float>& mono) {
+bool ChunkDecoder::Decode(const PacketChunk& chunk, MonoSamples& mono) {
     mono.clear();
     // A chunk that does not go on from the one before starts from a clean
     // decoder; its preroll rebuilds the state.
@@ -29,7 +29,7 @@ bool ChunkDecoder::Decode(const PacketChunk& chunk, std::vector<float>& mono) {
 
 // Sends one packet (null drains) and takes every frame it gives; frames of
 // the preroll's packets are dropped.
-bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, std::vector<float>& mono) {
+bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, MonoSamples& mono) {
     const int sent = avcodec_send_packet(m_decoder.get(), packet);
     // A damaged packet is skipped, as a player would.
     if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA && packet)
@@ -40,9 +40,8 @@ bool ChunkDecoder::Send(const AVPacket* packet, int64_t firstOwn, std::vector<fl
         if (got == AVERROR_INVALIDDATA) continue;
         if (got < 0) return Fail(FFmpegErrorText(got));
         const bool own = m_frame->pkt_dts == AV_NOPTS_VALUE || m_frame->pkt_dts >= firstOwn;
-        const bool mixed = !own || MixToMono(*m_frame, m_frameMono);
+        const bool mixed = !own || AppendMono(*m_frame, mono);
         av_frame_unref(m_frame.get());
         if (!mixed) return Fail("unsupported sample format");
-        if (own) mono.insert(mono.end(), m_frameMono.begin(), m_frameMono.end());
     }
 }

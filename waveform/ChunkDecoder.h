@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FFmpegPtr.h"
+#include "MonoMixer.h"
 #include "PacketChunk.h"
 
 struct AVStream;
@@ -17,17 +18,16 @@ public:
 
     // Appends the chunk's own audio to `mono` (cleared first). False, with the
     // reason in error(), on a failure that ends the analysis.
-    bool Decode(const PacketChunk& chunk, std::vector<float>& mono);
+    bool Decode(const PacketChunk& chunk, MonoSamples& mono);
 
     const std::string& error() const { return m_error; }
 
 private:
-    bool Send(const AVPacket* packet, int64_t firstOwn, std::vector<float>& mono);
+    bool Send(const AVPacket* packet, int64_t firstOwn, MonoSamples& mono);
     bool Fail(std::string reason);
 
     CodecContextPtr m_decoder;
     FramePtr m_frame;
-    std::vector<float> m_frameMono;
     bool m_used = false;  // the decoder has seen packets since it was opened
     std::string m_error;
 };

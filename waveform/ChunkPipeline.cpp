@@ -68,7 +68,7 @@ bool ChunkPipeline::Finish() {
 }
 
 void ChunkPipeline::Work(ChunkDecoder& decoder) {
-    std::vector<float> mono;
+    MonoSamples mono;
     for (;;) {
         PacketChunk chunk;
         {

@@ -34,6 +34,12 @@ void MixPlanar(const AVFrame& frame, int channels, float* out) {
     const int n = frame.nb_samples;
     const float scale = 1.0f / channels;
     const T* first = reinterpret_cast<const T*>(frame.extended_data[0]);
+    if (channels == 2) {
+        // Most files are stereo: one pass over both planes instead of three.
+        const T* second = reinterpret_cast<const T*>(frame.extended_data[1]);
+        for (int i = 0; i < n; ++i) out[i] = (ToFloat(first[i]) + ToFloat(second[i])) * scale;
+        return;
+    }
     for (int i = 0; i < n; ++i) out[i] = ToFloat(first[i]);
     for (int c = 1; c < channels; ++c) {
         const T* plane = reinterpret_cast<const T*>(frame.extended_data[c]);
@@ -65,34 +71,35 @@ void Mix(const AVFrame& frame, bool planar, int channels, float* out) {
 
 }  // namespace
 
-bool MixToMono(const AVFrame& frame, std::vector<float>& out) {
-    out.clear();
+bool AppendMono(const AVFrame& frame, MonoSamples& out) {
     const int channels = frame.ch_layout.nb_channels;
     if (channels <= 0 || frame.nb_samples <= 0 || frame.extended_data == nullptr) return true;
     const auto format = static_cast<AVSampleFormat>(frame.format);
     const bool planar = av_sample_fmt_is_planar(format) != 0;
-    out.resize(static_cast<size_t>(frame.nb_samples));
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(frame.nb_samples));
+    float* const mono = out.data() + at;
     switch (av_get_packed_sample_fmt(format)) {
         case AV_SAMPLE_FMT_U8:
-            Mix<uint8_t>(frame, planar, channels, out.data());
+            Mix<uint8_t>(frame, planar, channels, mono);
             return true;
         case AV_SAMPLE_FMT_S16:
-            Mix<int16_t>(frame, planar, channels, out.data());
+            Mix<int16_t>(frame, planar, channels, mono);
             return true;
         case AV_SAMPLE_FMT_S32:
-            Mix<int32_t>(frame, planar, channels, out.data());
+            Mix<int32_t>(frame, planar, channels, mono);
             return true;
         case AV_SAMPLE_FMT_S64:
-            Mix<int64_t>(frame, planar, channels, out.data());
+            Mix<int64_t>(frame, planar, channels, mono);
             return true;
         case AV_SAMPLE_FMT_FLT:
-            Mix<float>(frame, planar, channels, out.data());
+            Mix<float>(frame, planar, channels, mono);
             return true;
         case AV_SAMPLE_FMT_DBL:
-            Mix<double>(frame, planar, channels, out.data());
+            Mix<double>(frame, planar, channels, mono);
             return true;
         default:
-            out.clear();
+            out.resize(at);
             return false;
     }
 }

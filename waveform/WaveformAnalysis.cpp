@@ -7,6 +7,7 @@
 
 #include "ChunkPipeline.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 
 namespace {
 
@@ -44,13 +45,24 @@ int64_t PacketFrames(const AVPacket& packet, const AVStream& stream, int rate) {
     return frameSize > 0 ? frameSize : 1024;
 }
 
-// A packet that owns its data alone: chunks go to different threads, and a
-// buffer shared between them would be freed by whichever lets go last.
+// Each chunk owns its packets' data alone. Chunks go to different threads,
+// and a buffer shared between them would be freed by whichever lets go last,
+// through a reference count kept inside FFmpeg where a thread checker cannot
+// see it. `packet` is taken over; its data is copied only when something else
+// (the demuxer, the chunk before) still holds a reference to it.
+PacketPtr OwnPacket(AVPacket& packet) {
+    PacketPtr own(av_packet_alloc());
+    if (!own) return nullptr;
+    av_packet_move_ref(own.get(), &packet);
+    if (av_packet_make_writable(own.get()) < 0) return nullptr;
+    return own;
+}
+
+// A copy of a packet of the chunk before, for the next chunk's preroll.
 PacketPtr OwnCopy(const AVPacket& packet) {
     PacketPtr copy(av_packet_alloc());
-    if (!copy || av_packet_ref(copy.get(), &packet) < 0 || av_packet_make_writable(copy.get()) < 0)
-        return nullptr;
-    return copy;
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0) return nullptr;
+    return OwnPacket(*copy);
 }
 
 // The next chunk starts with the last packets of `chunk` as its preroll. Only
@@ -111,15 +123,17 @@ void AnalyseWaveform(const std::string& path, Waveform& waveform, const std::ato
     for (;;) {
         if (stop.load(std::memory_order_relaxed)) return waveform.Cancel();
         // The end of the file, or damage the demuxer cannot pass: keep what
-        // decoded so far, as playback would.
-        if (av_read_frame(input.format.get(), packet.get()) < 0) break;
+        // decoded so far, as playback would. Reading through ReadPacket tells
+        // the input that packets keep coming, so a long file is not taken
+        // for one whose audio ran out into junk.
+        std::string readError;
+        if (ReadPacket(input.format.get(), packet.get(), readError) != PacketRead::Packet) break;
         if (packet->stream_index != input.audioStream) {
             av_packet_unref(packet.get());
             continue;
         }
         chunkFramesSoFar += PacketFrames(*packet, *stream, rate);
-        PacketPtr own = OwnCopy(*packet);
-        av_packet_unref(packet.get());
+        PacketPtr own = OwnPacket(*packet);
         if (!own) return waveform.Fail(name + ": out of memory");
         own->pts = own->dts = number++;
         chunk.packets.push_back(std::move(own));

@@ -2,6 +2,11 @@
 // time: drawresources OUTPUT_FOLDER. The pictures are code so that they stay
 // consistent with each other and can be changed in review like anything else.
 //
+// Every picture is drawn twice: at its own size (NAME.png) and at twice that
+// (NAME@2x.png) for screens of a device pixel ratio above 1, where a 1x
+// picture would be enlarged and soft. The drawing is in the 1x picture's
+// coordinates with the painter scaled, so both show the same picture.
+//
 // Button pictures follow one rule set by the button control: pure white pixels
 // are holes in the button's shape. Each button is therefore drawn on the
 // window background colour (so antialiased edges blend into the window), then
@@ -57,14 +62,16 @@ QFont ButtonFont(int pixelSize) {
 // Draws a shaped button picture. `shape` is the outline of the button in
 // picture coordinates; `content` paints the symbol and the word on top.
 QImage ShapedButton(QSize size, const QPainterPath& shape, const Palette& palette,
-                    const std::function<void(QPainter&)>& content,
+                    const std::function<void(QPainter&)>& content, double scale,
                     const QColor& outside = Qt::white) {
-    QImage picture(size, QImage::Format_RGB32);
+    const QSize pixels = size * scale;
+    QImage picture(pixels, QImage::Format_RGB32);
     picture.fill(kWindowBackground);
 
     const QPainterPath shadow = shape.translated(0, 2);
     {
         QPainter p(&picture);
+        p.scale(scale, scale);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(kShadow);
@@ -92,16 +99,17 @@ QImage ShapedButton(QSize size, const QPainterPath& shape, const Palette& palett
     }
 
     // The hard-edged footprint decides which pixels belong to the button.
-    QImage footprint(size, QImage::Format_RGB32);
+    QImage footprint(pixels, QImage::Format_RGB32);
     footprint.fill(Qt::black);
     {
         QPainter p(&footprint);
+        p.scale(scale, scale);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPath(shape.united(shadow));
     }
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
             const bool inside = qRed(footprint.pixel(x, y)) != 0;
             if (!inside) {
                 picture.setPixel(x, y, outside.rgb());
@@ -312,91 +320,107 @@ QRectF CentreSquare(QSize size, double fraction) {
     return QRectF((size.width() - d) / 2.0, (size.height() - 2 - d) / 2.0, d, d);
 }
 
-QImage PlayButton(QSize size, const Palette& palette) {
-    return ShapedButton(size, Circle(size), palette, [&](QPainter& p) {
-        FillSymbol(p, Triangle(CentreSquare(size, 0.38).translated(1, 0)));
-    });
+QImage PlayButton(QSize size, const Palette& palette, double scale) {
+    return ShapedButton(
+        size, Circle(size), palette,
+        [&](QPainter& p) { FillSymbol(p, Triangle(CentreSquare(size, 0.38).translated(1, 0))); },
+        scale);
 }
 
-QImage PauseButton(QSize size) {
-    return ShapedButton(size, Circle(size), kOrange, [&](QPainter& p) {
-        const QRectF r = CentreSquare(size, 0.36);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kOffWhite);
-        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * 0.34, r.height()), 1, 1);
-        p.drawRoundedRect(
-            QRectF(r.right() - r.width() * 0.34, r.top(), r.width() * 0.34, r.height()), 1, 1);
-    });
+QImage PauseButton(QSize size, double scale) {
+    return ShapedButton(
+        size, Circle(size), kOrange,
+        [&](QPainter& p) {
+            const QRectF r = CentreSquare(size, 0.36);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kOffWhite);
+            p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * 0.34, r.height()), 1, 1);
+            p.drawRoundedRect(
+                QRectF(r.right() - r.width() * 0.34, r.top(), r.width() * 0.34, r.height()), 1, 1);
+        },
+        scale);
 }
 
-QImage StopButton(QSize size, const Palette& palette) {
-    return ShapedButton(size, Circle(size), palette, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kOffWhite);
-        p.drawRoundedRect(CentreSquare(size, 0.32), 1.5, 1.5);
-    });
+QImage StopButton(QSize size, const Palette& palette, double scale) {
+    return ShapedButton(
+        size, Circle(size), palette,
+        [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kOffWhite);
+            p.drawRoundedRect(CentreSquare(size, 0.32), 1.5, 1.5);
+        },
+        scale);
 }
 
 // Start and end point: a bracket with a small flag on the side of the range.
-QImage PointButton(QSize size, bool start) {
-    return ShapedButton(size, Circle(size), kTeal, [&](QPainter& p) {
-        const QRectF r = CentreSquare(size, 0.46);
-        p.setPen(SymbolPen(2.4));
-        p.setBrush(Qt::NoBrush);
-        const double x = start ? r.left() + r.width() * 0.3 : r.right() - r.width() * 0.3;
-        const double hook = start ? 4.0 : -4.0;
-        QPainterPath bracket;
-        bracket.moveTo(x + hook, r.top());
-        bracket.lineTo(x, r.top());
-        bracket.lineTo(x, r.bottom());
-        bracket.lineTo(x + hook, r.bottom());
-        p.drawPath(bracket);
-        QPainterPath flag;
-        const double fx = start ? x + 3.0 : x - 3.0;
-        const double tip = start ? r.right() : r.left();
-        flag.moveTo(fx, r.center().y() - 4.5);
-        flag.lineTo(tip, r.center().y());
-        flag.lineTo(fx, r.center().y() + 4.5);
-        flag.closeSubpath();
-        FillSymbol(p, flag);
-    });
+QImage PointButton(QSize size, bool start, double scale) {
+    return ShapedButton(
+        size, Circle(size), kTeal,
+        [&](QPainter& p) {
+            const QRectF r = CentreSquare(size, 0.46);
+            p.setPen(SymbolPen(2.4));
+            p.setBrush(Qt::NoBrush);
+            const double x = start ? r.left() + r.width() * 0.3 : r.right() - r.width() * 0.3;
+            const double hook = start ? 4.0 : -4.0;
+            QPainterPath bracket;
+            bracket.moveTo(x + hook, r.top());
+            bracket.lineTo(x, r.top());
+            bracket.lineTo(x, r.bottom());
+            bracket.lineTo(x + hook, r.bottom());
+            p.drawPath(bracket);
+            QPainterPath flag;
+            const double fx = start ? x + 3.0 : x - 3.0;
+            const double tip = start ? r.right() : r.left();
+            flag.moveTo(fx, r.center().y() - 4.5);
+            flag.lineTo(tip, r.center().y());
+            flag.lineTo(fx, r.center().y() + 4.5);
+            flag.closeSubpath();
+            FillSymbol(p, flag);
+        },
+        scale);
 }
 
-QImage PlaySelectionButton(QSize size) {
-    return ShapedButton(size, RoundedBox(size, 9), kPurple, [&](QPainter& p) {
-        const QRectF r(8, 8, size.width() - 16.0, size.height() - 18.0);
-        p.setPen(SymbolPen(2.2));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath brackets;
-        brackets.moveTo(r.left() + 3, r.top());
-        brackets.lineTo(r.left(), r.top());
-        brackets.lineTo(r.left(), r.bottom());
-        brackets.lineTo(r.left() + 3, r.bottom());
-        brackets.moveTo(r.right() - 3, r.top());
-        brackets.lineTo(r.right(), r.top());
-        brackets.lineTo(r.right(), r.bottom());
-        brackets.lineTo(r.right() - 3, r.bottom());
-        p.drawPath(brackets);
-        const double d = r.height() * 0.8;
-        FillSymbol(p,
-                   Triangle(QRectF(r.center().x() - d / 2.0 + 1, r.center().y() - d / 2.0, d, d)));
-    });
+QImage PlaySelectionButton(QSize size, double scale) {
+    return ShapedButton(
+        size, RoundedBox(size, 9), kPurple,
+        [&](QPainter& p) {
+            const QRectF r(8, 8, size.width() - 16.0, size.height() - 18.0);
+            p.setPen(SymbolPen(2.2));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath brackets;
+            brackets.moveTo(r.left() + 3, r.top());
+            brackets.lineTo(r.left(), r.top());
+            brackets.lineTo(r.left(), r.bottom());
+            brackets.lineTo(r.left() + 3, r.bottom());
+            brackets.moveTo(r.right() - 3, r.top());
+            brackets.lineTo(r.right(), r.top());
+            brackets.lineTo(r.right(), r.bottom());
+            brackets.lineTo(r.right() - 3, r.bottom());
+            p.drawPath(brackets);
+            const double d = r.height() * 0.8;
+            FillSymbol(
+                p, Triangle(QRectF(r.center().x() - d / 2.0 + 1, r.center().y() - d / 2.0, d, d)));
+        },
+        scale);
 }
 
 // `visible` is the part of the picture the button shows on the main window
 // (the rest is cut off by the button's edges and left as a hole).
 QImage WordButton(QSize size, QSize visible, const QPainterPath& shape, const Palette& palette,
                   const QString& word, int pixelSize,
-                  const std::function<void(QPainter&, const QRectF&)>& symbol) {
-    return ShapedButton(size, shape, palette, [&](QPainter& p) {
-        const QRectF area(2, 2, visible.width() - 4.0, visible.height() - 6.0);
-        IconAndWord(p, area, word, pixelSize, symbol);
-    });
+                  const std::function<void(QPainter&, const QRectF&)>& symbol, double scale) {
+    return ShapedButton(
+        size, shape, palette,
+        [&](QPainter& p) {
+            const QRectF area(2, 2, visible.width() - 4.0, visible.height() - 6.0);
+            IconAndWord(p, area, word, pixelSize, symbol);
+        },
+        scale);
 }
 
 // The two big round action buttons: a symbol above the word.
 QImage ActionButton(QSize size, const Palette& palette, const QString& word,
-                    const std::function<void(QPainter&, const QRectF&)>& symbol,
+                    const std::function<void(QPainter&, const QRectF&)>& symbol, double scale,
                     const QColor& outside = Qt::white) {
     return ShapedButton(
         size, Circle(size), palette,
@@ -411,16 +435,17 @@ QImage ActionButton(QSize size, const Palette& palette, const QString& word,
             p.setPen(kOffWhite);
             p.drawText(text, Qt::AlignCenter, word);
         },
-        outside);
+        scale, outside);
 }
 
 // A fixed, made-up waveform: the picture is decoration, not the media's.
 QImage Channel(const QColor& background, const QColor& grid, const QColor& waveTop,
-               const QColor& waveBottom) {
+               const QColor& waveBottom, double scale) {
     const QSize size(520, 176);
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture(size * scale, QImage::Format_RGB32);
     picture.fill(background);
     QPainter p(&picture);
+    p.scale(scale, scale);
     p.setPen(QPen(grid, 1));
     for (int x = 0; x < size.width(); x += 20) {
         p.drawLine(x, 0, x, size.height() - 1);
@@ -453,29 +478,33 @@ QImage Channel(const QColor& background, const QColor& grid, const QColor& waveT
 
 // 3 x 173: a dark red line. The corner pixels share the top-left pixel's
 // colour, which the slider treats as transparent, so the ends look rounded.
-QImage Thumb() {
-    QImage picture(3, 173, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        picture.setPixel(0, y, qRgb(200, 40, 40));
-        picture.setPixel(1, y, qRgb(150, 0, 0));
-        picture.setPixel(2, y, qRgb(200, 40, 40));
-    }
+// Drawn pixel by pixel, each 1x pixel a square of `scale` pixels.
+QImage Thumb(int scale) {
+    QImage picture(3 * scale, 173 * scale, QImage::Format_RGB32);
     const QRgb clear = qRgb(255, 0, 255);
-    picture.setPixel(0, 0, clear);
-    picture.setPixel(2, 0, clear);
-    picture.setPixel(0, 172, clear);
-    picture.setPixel(2, 172, clear);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int column = x / scale;
+            const int row = y / scale;
+            const bool corner = column != 1 && (row == 0 || row == 172);
+            picture.setPixel(x, y,
+                             corner        ? clear
+                             : column == 1 ? qRgb(150, 0, 0)
+                                           : qRgb(200, 40, 40));
+        }
+    }
     return picture;
 }
 
 // 48 x 16, three 16 x 16 images on magenta (the transparent colour): empty,
 // unchecked box, checked box. Drawn without antialiasing against magenta so
 // that no pink fringe survives the transparency.
-QImage HeaderChecks() {
-    QImage picture(48, 16, QImage::Format_RGB32);
+QImage HeaderChecks(double scale) {
+    QImage picture(QSize(48, 16) * scale, QImage::Format_RGB32);
     const QColor magenta(255, 0, 255);
     picture.fill(magenta);
     QPainter p(&picture);
+    p.scale(scale, scale);
     const QColor border(84, 110, 122);
     for (int index = 1; index <= 2; ++index) {
         const QRect box(index * 16 + 1, 1, 13, 13);
@@ -525,10 +554,11 @@ QImage WindowIcon(int size = 48) {
 }
 
 // 32 x 32 pointing hand; its hot spot is the tip of the index finger (12, 1).
-QImage HandCursor() {
-    QImage picture(32, 32, QImage::Format_ARGB32);
+QImage HandCursor(double scale) {
+    QImage picture(QSize(32, 32) * scale, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath hand;
     hand.moveTo(10, 3);
@@ -554,12 +584,14 @@ QImage HandCursor() {
     return picture;
 }
 
-bool Save(const QImage& picture, const QString& folder, int id) {
+// Saves as FOLDER/ID.png, or FOLDER/ID@2x.png for the picture at twice the size.
+bool Save(const QImage& picture, const QString& folder, int id, int scale) {
     QImage stored = picture;
     if (picture.format() == QImage::Format_RGB32) {
         stored = picture.convertToFormat(QImage::Format_RGB888);  // 24-bit
     }
-    const QString path = QDir(folder).filePath(QString::number(id) + ".png");
+    const QString suffix = scale == 1 ? QString(".png") : QString("@%1x.png").arg(scale);
+    const QString path = QDir(folder).filePath(QString::number(id) + suffix);
     if (!stored.save(path, "PNG")) {
         std::fprintf(stderr, "drawresources: cannot write %s\n", qPrintable(path));
         return false;
@@ -613,48 +645,80 @@ int main(int argc, char** argv) {
     const QSize round(80, 80);
     struct Entry {
         int id;
-        QImage picture;
+        std::function<QImage(double scale)> draw;
     };
     const Entry entries[] = {
-        {res::kBitmapAdd, WordButton(add, addShown, Pill(addShown), kGreen, "Add", 20, PlusSymbol)},
+        {res::kBitmapAdd,
+         [&](double k) {
+             return WordButton(add, addShown, Pill(addShown), kGreen, "Add", 20, PlusSymbol, k);
+         }},
         {res::kBitmapRemove,
-         WordButton(remove, removeShown, Pill(removeShown), kRed, "Remove", 18, MinusSymbol)},
+         [&](double k) {
+             return WordButton(remove, removeShown, Pill(removeShown), kRed, "Remove", 18,
+                               MinusSymbol, k);
+         }},
         {res::kBitmapHowTo,
-         WordButton(howTo, howToShown, Pill(howToShown), kTeal, "How to", 17, QuestionSymbol)},
+         [&](double k) {
+             return WordButton(howTo, howToShown, Pill(howToShown), kTeal, "How to", 17,
+                               QuestionSymbol, k);
+         }},
         {res::kBitmapSetting,
-         WordButton(setting, settingShown, Pill(settingShown), kSlate, "Setting", 16, GearSymbol)},
+         [&](double k) {
+             return WordButton(setting, settingShown, Pill(settingShown), kSlate, "Setting", 16,
+                               GearSymbol, k);
+         }},
         {res::kBitmapBrowse,
-         WordButton(browse, browse, RoundedBox(browse, 8), kIndigo, "Browse", 13, FolderSymbol)},
+         [&](double k) {
+             return WordButton(browse, browse, RoundedBox(browse, 8), kIndigo, "Browse", 13,
+                               FolderSymbol, k);
+         }},
         {res::kBitmapFindTarget,
-         WordButton(findTarget, findTargetShown, RoundedBox(findTargetShown, 8), kIndigo,
-                    "Find Target", 12, OpenFolderSymbol)},
-        {res::kBitmapConvert, ActionButton(round, kOrange, "Convert", ScissorsSymbol)},
+         [&](double k) {
+             return WordButton(findTarget, findTargetShown, RoundedBox(findTargetShown, 8), kIndigo,
+                               "Find Target", 12, OpenFolderSymbol, k);
+         }},
+        {res::kBitmapConvert,
+         [&](double k) { return ActionButton(round, kOrange, "Convert", ScissorsSymbol, k); }},
         // Merge is the one button that is not cut to its shape: its corners
         // are the window's colour instead of holes.
-        {res::kBitmapMerge, ActionButton(round, kBlue, "Merge", MergeSymbol, kWindowBackground)},
+        {res::kBitmapMerge,
+         [&](double k) {
+             return ActionButton(round, kBlue, "Merge", MergeSymbol, k, kWindowBackground);
+         }},
         {res::kBitmapHidden,
-         ShapedButton(QSize(50, 50), Circle(QSize(50, 47)), kSlate,
-                      [](QPainter& p) { InfoSymbol(p, QRectF(10, 7, 30, 30)); })},
-        {res::kBitmapPlayDisabled, PlayButton(QSize(35, 33), kGrey)},
-        {res::kBitmapPlayReady, PlayButton(QSize(36, 34), kBlue)},
-        {res::kBitmapPlaying, PauseButton(QSize(34, 32))},
-        {res::kBitmapStopDisabled, StopButton(QSize(34, 33), kGrey)},
-        {res::kBitmapStopReady, StopButton(QSize(33, 32), kRed)},
-        {res::kBitmapStartPoint, PointButton(QSize(36, 34), true)},
-        {res::kBitmapEndPoint, PointButton(QSize(35, 33), false)},
-        {res::kBitmapPlaySelection, PlaySelectionButton(QSize(40, 35))},
-        {res::kBitmapChannelNormal, Channel(QColor(240, 248, 220), QColor(212, 230, 180),
-                                            QColor(130, 170, 70), QColor(80, 130, 40))},
-        {res::kBitmapChannelSelected, Channel(QColor(234, 237, 242), QColor(206, 212, 222),
-                                              QColor(66, 150, 245), QColor(20, 90, 190))},
-        {res::kBitmapThumb, Thumb()},
-        {res::kBitmapHeaderCheck, HeaderChecks()},
-        {res::kIconWindow, WindowIcon()},
-        {res::kCursorHand, HandCursor()},
+         [](double k) {
+             return ShapedButton(
+                 QSize(50, 50), Circle(QSize(50, 47)), kSlate,
+                 [](QPainter& p) { InfoSymbol(p, QRectF(10, 7, 30, 30)); }, k);
+         }},
+        {res::kBitmapPlayDisabled, [](double k) { return PlayButton(QSize(35, 33), kGrey, k); }},
+        {res::kBitmapPlayReady, [](double k) { return PlayButton(QSize(36, 34), kBlue, k); }},
+        {res::kBitmapPlaying, [](double k) { return PauseButton(QSize(34, 32), k); }},
+        {res::kBitmapStopDisabled, [](double k) { return StopButton(QSize(34, 33), kGrey, k); }},
+        {res::kBitmapStopReady, [](double k) { return StopButton(QSize(33, 32), kRed, k); }},
+        {res::kBitmapStartPoint, [](double k) { return PointButton(QSize(36, 34), true, k); }},
+        {res::kBitmapEndPoint, [](double k) { return PointButton(QSize(35, 33), false, k); }},
+        {res::kBitmapPlaySelection, [](double k) { return PlaySelectionButton(QSize(40, 35), k); }},
+        {res::kBitmapChannelNormal,
+         [](double k) {
+             return Channel(QColor(240, 248, 220), QColor(212, 230, 180), QColor(130, 170, 70),
+                            QColor(80, 130, 40), k);
+         }},
+        {res::kBitmapChannelSelected,
+         [](double k) {
+             return Channel(QColor(234, 237, 242), QColor(206, 212, 222), QColor(66, 150, 245),
+                            QColor(20, 90, 190), k);
+         }},
+        {res::kBitmapThumb, [](double k) { return Thumb(static_cast<int>(k)); }},
+        {res::kBitmapHeaderCheck, [](double k) { return HeaderChecks(k); }},
+        {res::kIconWindow, [](double k) { return WindowIcon(static_cast<int>(48 * k)); }},
+        {res::kCursorHand, [](double k) { return HandCursor(k); }},
     };
     for (const Entry& entry : entries) {
-        if (!Save(entry.picture, folder, entry.id)) {
-            return 1;
+        for (const int scale : {1, 2}) {
+            if (!Save(entry.draw(scale), folder, entry.id, scale)) {
+                return 1;
+            }
         }
     }
     return 0;

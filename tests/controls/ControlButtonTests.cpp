@@ -44,6 +44,20 @@ TEST(RegionFromBitmap, PureWhitePixelsAreHoles) {
     EXPECT_TRUE(holed->contains(QPoint(5, 4)));
 }
 
+// A picture drawn at twice the size gives its shape in logical pixels: one
+// coloured pixel of the four makes the logical pixel solid, so the finer
+// picture's edge is never cut off by the mask.
+TEST(RegionFromBitmap, APictureAtTwiceTheSizeIsShapedInLogicalPixels) {
+    QImage image = Picture(8, 4, Qt::white);
+    image.setDevicePixelRatio(2.0);
+    image.setPixel(1, 1, qRgb(200, 0, 0));  // one of four in logical (0, 0)
+    image.setPixel(4, 2, qRgb(200, 0, 0));  // logical (2, 1)
+    image.setPixel(5, 3, qRgb(200, 0, 0));  // the same logical pixel
+    const std::optional<QRegion> shape = RegionFromBitmap(image);
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_TRUE(SameArea(*shape, QRegion(0, 0, 1, 1).united(QRegion(2, 1, 1, 1))));
+}
+
 // A parent window holding one button at (10, 10), shown so that clicks go
 // through the window system's hit-testing (which respects the shape).
 struct ShapedButtonWindow {

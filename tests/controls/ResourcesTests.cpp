@@ -22,12 +22,19 @@ TEST(Resources, EveryPictureLoadsByNumberAtItsSize) {
         {306, 520, 176}, {307, 520, 176}, {308, 3, 173},  {310, 34, 32}, {320, 36, 34},
         {321, 35, 33},   {325, 40, 35},   {326, 116, 38},
     };
+    // Each also drawn at twice the size, for screens of a higher pixel ratio
+    // (1.25 and 1.5 shrink that one), with the same size in logical pixels.
     for (const PictureCase& c : cases) {
-        const QPixmap picture = LoadBitmapResource(c.id);
-        ASSERT_FALSE(picture.isNull()) << c.id;
-        EXPECT_EQ(picture.size(), QSize(c.width, c.height)) << c.id;
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QPixmap picture = LoadBitmapResource(c.id, ratio);
+            ASSERT_FALSE(picture.isNull()) << c.id << " at " << ratio;
+            const qreal stored = ratio > 1.0 ? 2.0 : 1.0;
+            EXPECT_EQ(picture.devicePixelRatio(), stored) << c.id << " at " << ratio;
+            EXPECT_EQ(picture.size(), QSize(c.width, c.height) * stored) << c.id << " at " << ratio;
+        }
     }
     EXPECT_TRUE(LoadBitmapResource(290).isNull()) << "290 is not one of the pictures";
+    EXPECT_TRUE(LoadBitmapResource(290, 2.0).isNull());
 }
 
 // A shaped button is cut along its pure white pixels: the corners of every
@@ -36,17 +43,20 @@ TEST(Resources, EveryPictureLoadsByNumberAtItsSize) {
 TEST(Resources, ButtonPicturesAreWhiteOnlyOutsideTheirShape) {
     const int buttons[] = {178, 186, 188, 191, 199, 204, 254, 301,
                            302, 303, 304, 310, 320, 321, 325, 326};
-    for (int id : buttons) {
-        const QImage picture = LoadBitmapImage(id).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(picture.isNull()) << id;
-        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255)) << id;
-        EXPECT_EQ(picture.pixel(picture.width() - 1, 0), qRgb(255, 255, 255)) << id;
-        const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2,
-                           picture.height() / 3);
-        for (int y = middle.top(); y <= middle.bottom(); ++y) {
-            for (int x = middle.left(); x <= middle.right(); ++x) {
-                ASSERT_NE(picture.pixel(x, y), qRgb(255, 255, 255))
-                    << id << " has a hole at " << x << "," << y;
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (int id : buttons) {
+            SCOPED_TRACE(ratio);
+            const QImage picture = LoadBitmapImage(id, ratio).convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(picture.isNull()) << id;
+            EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255)) << id;
+            EXPECT_EQ(picture.pixel(picture.width() - 1, 0), qRgb(255, 255, 255)) << id;
+            const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2,
+                               picture.height() / 3);
+            for (int y = middle.top(); y <= middle.bottom(); ++y) {
+                for (int x = middle.left(); x <= middle.right(); ++x) {
+                    ASSERT_NE(picture.pixel(x, y), qRgb(255, 255, 255))
+                        << id << " has a hole at " << x << "," << y;
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ChunkPeaks.h"
+#include "InputStream.h"
 #include "TestSupport.h"
 #include "Waveform.h"
 #include "WaveformAnalysis.h"
@@ -276,6 +277,24 @@ TEST(Waveform, AnHourTakesAtMostSixteenMegabytes) {
         waveform.Finish(nullptr, frames);
         EXPECT_LE(waveform.memoryBytes(), size_t{16} << 20);
     }
+}
+
+// The input stops a demuxer that reads a long way without finding a packet;
+// the analysis must report its packets to it, or a long file ends early (a
+// 192 kbps MP3 stopped after about 17 of its 180 minutes).
+TEST(WaveformAnalysis, AFileLongerThanTheJunkBoundIsReadToItsEnd) {
+    TempDir dir;
+    const std::string path = dir.file("long.wav");
+    constexpr int kRate = 8000;  // mono 16-bit: 16000 bytes a second
+    const int seconds = static_cast<int>(InputStream::kJunkBudgetBytes / (2 * kRate) * 5 / 4);
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {"-f", "lavfi", "-i", "sine=d=" + std::to_string(seconds) + ":r=" + std::to_string(kRate),
+         "-c:a", "pcm_s16le", path}));
+    Waveform waveform;
+    const std::atomic<bool> stop{false};
+    AnalyseWaveform(path, waveform, stop);
+    ASSERT_EQ(waveform.state(), WaveformState::Complete) << waveform.error();
+    EXPECT_EQ(waveform.readyFrames(), int64_t{seconds} * kRate);
 }
 
 TEST(WaveformAnalysis, UnreadableInputFailsWithTheFileAndTheCause) {
