@@ -120,16 +120,16 @@ mp3::FrameScan ScanFile(const std::string& path) {
     return mp3::ScanFrames(source);
 }
 
-// The audio frames of `output` (after its tag frame, and after the silent
-// frame that may carry the bytes the first of them reaches back into) are
-// one run of the source's frames, byte for byte.
+// The audio frames of `output` (after its tag frame, and after the up to
+// three silent frames that may carry the bytes the first of them reaches
+// back into) are one run of the source's frames, byte for byte.
 void ExpectCopiedRun(const std::string& source, const std::string& output) {
     const std::vector<uint8_t> in = mp3test::ReadBytes(source);
     const std::vector<uint8_t> out = mp3test::ReadBytes(output);
     const mp3::FrameScan scanIn = ScanFile(source);
     const mp3::FrameScan scanOut = ScanFile(output);
     ASSERT_TRUE(scanOut.Clean() && scanOut.tag && scanOut.frames.size() >= 2);
-    for (size_t lead = 0; lead < 2; ++lead) {
+    for (size_t lead = 0; lead <= 3 && lead < scanOut.frames.size(); ++lead) {
         const uint64_t begin = scanOut.frames[lead].offset;
         const size_t size = size_t(scanOut.audioEnd - begin);
         for (const mp3::FrameRecord& frame : scanIn.frames) {
