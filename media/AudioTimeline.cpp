@@ -333,9 +333,13 @@ bool TimestampsPlaceSamples(const InputFile& input) {
 }
 
 bool SeeksLandOnSamples(const InputFile& input) {
-    const AVStream* stream = input.audio();
+    return input.audio() != nullptr && SeeksLandOnSamples(input.format.get(), input.audioStream);
+}
+
+bool SeeksLandOnSamples(const AVFormatContext* format, int streamIndex) {
+    const AVStream* stream = format->streams[streamIndex];
     if (!TimestampsPlaceSamples(stream)) return false;
-    if (!StoresBlocksByByteRate(input.format.get())) return true;
+    if (!StoresBlocksByByteRate(format)) return true;
     // These containers place a seek, and time the packets after it, by the
     // header's byte rate. For PCM the real one is block size x rate; for
     // ADPCM (whole blocks of a fixed number of samples) it is rarely a whole
@@ -348,16 +352,22 @@ bool SeeksLandOnSamples(const InputFile& input) {
 }
 
 int64_t SeekToBlockBefore(const std::string& path, InputFile& input, int64_t sample) {
-    const AVStream* stream = input.audio();
-    if (stream == nullptr || sample < 0 || !StoresBlocksByByteRate(input.format.get())) return -1;
+    if (input.audio() == nullptr) return -1;
+    return SeekToBlockBefore(path, input.format.get(), input.audioStream, sample);
+}
+
+int64_t SeekToBlockBefore(const std::string& path, AVFormatContext* format, int streamIndex,
+                          int64_t sample) {
+    const AVStream* stream = format->streams[streamIndex];
+    if (sample < 0 || !StoresBlocksByByteRate(format)) return -1;
     const int64_t blockSamples = SamplesPerBlock(stream->codecpar);
-    const int64_t dataStart = FirstAudioPacketPosition(path, input.format.get());
+    const int64_t dataStart = FirstAudioPacketPosition(path, format);
     if (blockSamples <= 0 || dataStart < 0) return -1;
     const int64_t block = sample / blockSamples;
     const int64_t position = dataStart + block * stream->codecpar->block_align;
-    if (av_seek_frame(input.format.get(), input.audioStream, position, AVSEEK_FLAG_BYTE) >= 0)
+    if (av_seek_frame(format, streamIndex, position, AVSEEK_FLAG_BYTE) >= 0)
         return block * blockSamples;
     // Back to the beginning, where a cut that cannot seek reads from.
-    av_seek_frame(input.format.get(), input.audioStream, dataStart, AVSEEK_FLAG_BYTE);
+    av_seek_frame(format, streamIndex, dataStart, AVSEEK_FLAG_BYTE);
     return -1;
 }

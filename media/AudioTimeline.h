@@ -91,6 +91,9 @@ bool TimestampsPlaceSamples(const InputFile& input);
 // block size gives). Elsewhere a cut seeks by block (SeekToBlockBefore), or
 // decodes from the beginning and counts.
 bool SeeksLandOnSamples(const InputFile& input);
+// The same for stream `streamIndex` of a container a caller opened itself
+// (the preview player's).
+bool SeeksLandOnSamples(const AVFormatContext* format, int streamIndex);
 
 // In a container that stores whole blocks of a fixed number of samples back
 // to back after its header (PCM or ADPCM in WAV, W64, AIFF or AU), seeks
@@ -100,3 +103,5 @@ bool SeeksLandOnSamples(const InputFile& input);
 // (the input is then at the beginning of its audio). `path` as for
 // AudioLengthSamples.
 int64_t SeekToBlockBefore(const std::string& path, InputFile& input, int64_t sample);
+int64_t SeekToBlockBefore(const std::string& path, AVFormatContext* format, int streamIndex,
+                          int64_t sample);

@@ -12,6 +12,7 @@ namespace plavo {
 bool AudioDecoder::Open(const std::string& utf8Path, int64_t knownLengthUs) {
     m_error.clear();
     if (OpenContainer(utf8Path, m_format, m_error) != OpenStep::Ok) return false;
+    m_path = utf8Path;
     // The same stream the engine converts, so the preview plays what a cut writes.
     m_streamIndex = DefaultAudioStream(m_format.get());
     if (m_streamIndex < 0) {
@@ -20,6 +21,7 @@ bool AudioDecoder::Open(const std::string& utf8Path, int64_t knownLengthUs) {
     }
     AVStream* stream = m_format->streams[m_streamIndex];
     if (OpenDecoder(stream, m_codec, m_error) != DecoderState::Opened) return false;
+    m_seeksLandOnSamples = SeeksLandOnSamples(m_format.get(), m_streamIndex);
     if (m_codec->ch_layout.nb_channels <= 0) {
         m_error = "the audio stream has no channels";
         return false;
@@ -188,11 +190,28 @@ void AudioDecoder::Seek(int64_t targetFrame) {
     const AVStream* stream = m_format->streams[m_streamIndex];
     const int64_t ts =
         av_rescale_q(targetFrame, AVRational{1, m_outRate}, stream->time_base) + m_startPts;
+    const int rate = stream->codecpar->sample_rate;
+    const int64_t blockStart = m_seeksLandOnSamples || rate <= 0
+                                   ? -1
+                                   : SeekToBlockBefore(m_path, m_format.get(), m_streamIndex,
+                                                       av_rescale(targetFrame, rate, m_outRate));
+    if (blockStart >= 0) {
+        // The block's first sample is known; the packets' timestamps are not
+        // to be trusted here.
+        ResetAfterSeek(targetFrame);
+        m_positionKnown = true;
+        m_nextFrame = av_rescale(blockStart, m_outRate, rate);
+        return;
+    }
     if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
         av_seek_frame(m_format.get(), m_streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
         // No index to land near the target: start over and decode up to it.
         av_seek_frame(m_format.get(), m_streamIndex, m_startPts, AVSEEK_FLAG_BACKWARD);
     }
+    ResetAfterSeek(targetFrame);
+}
+
+void AudioDecoder::ResetAfterSeek(int64_t targetFrame) {
     avcodec_flush_buffers(m_codec.get());
     if (m_framePending) {
         m_framePending = false;

@@ -51,7 +51,10 @@ private:
     bool ConfigureResampler(const AVFrame& frame);
     int ConvertFrame(const AVFrame* frame, std::vector<float>& samples);
     bool TakeConverted(int converted, std::vector<float>& samples, int& frames, int64_t& position);
+    // Drops what the decoder and the resampler hold from before a seek.
+    void ResetAfterSeek(int64_t targetFrame);
 
+    std::string m_path;
     InputFormatPtr m_format;
     CodecContextPtr m_codec;
     FramePtr m_frame;
@@ -64,6 +67,10 @@ private:
     SourceInfo m_info;
     std::string m_error;
     int m_streamIndex = -1;
+    // Timestamps after a seek name single samples; where they do not (a
+    // WAV whose header states another byte rate than its blocks have), a
+    // seek goes to the block that holds the target and counts from there.
+    bool m_seeksLandOnSamples = true;
     int64_t m_startPts = 0;  // timestamp of position 0: the first decoded sample
     int m_outRate = 0;
     int m_outChannels = 0;
