@@ -35,6 +35,13 @@ bool Decline(AVConvert& engine, const std::string& reason) {
     return false;
 }
 
+// The descriptors of an edit that never reached the renderer.
+void CloseDescriptors(Edit& edit) {
+    for (EditSegment& segment : edit.segments)
+        if (segment.descriptor >= 0) close(segment.descriptor);
+    edit.segments.clear();
+}
+
 }  // namespace
 
 bool JoinByFrameCopy(AVConvert& engine) {
@@ -58,10 +65,15 @@ bool JoinByFrameCopy(AVConvert& engine) {
         const InputFile& input = *engine.m_input;
         const AVStream* audio = input.audio();
         if (audio == nullptr || audio->codecpar->codec_id != AV_CODEC_ID_MP3 ||
-            std::strcmp(input.format->iformat->name, "mp3") != 0)
+            std::strcmp(input.format->iformat->name, "mp3") != 0) {
+            CloseDescriptors(edit);
             return Decline(engine, "");  // not a copy that failed: nothing to explain
+        }
         const int descriptor = fcntl(InputDescriptor(input.format.get()), F_DUPFD_CLOEXEC, 0);
-        if (descriptor < 0) return Decline(engine, path + ": cannot be read again");
+        if (descriptor < 0) {
+            CloseDescriptors(edit);
+            return Decline(engine, path + ": cannot be read again");
+        }
         // The join carries the tags of its first row that has any.
         if (id3.empty()) id3 = Id3TagBytes(input.format.get(), audio);
         edit.segments.push_back({path, descriptor, 0, std::numeric_limits<int64_t>::max()});

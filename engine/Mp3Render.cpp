@@ -1,5 +1,7 @@
 #include "Mp3Render.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -89,9 +91,20 @@ bool Mp3Render::Prepare(Edit edit) {
         m_why = "nothing to render";
         return false;
     }
+    // Every descriptor is the renderer's, also those it never reaches when
+    // an earlier segment is refused.
+    struct CloseRest {
+        Edit& edit;
+        size_t adopted = 0;
+        ~CloseRest() {
+            for (size_t i = adopted; i < edit.segments.size(); ++i)
+                if (edit.segments[i].descriptor >= 0) close(edit.segments[i].descriptor);
+        }
+    } closeRest{edit};
     for (EditSegment& segment : edit.segments) {
         auto source = std::make_unique<Source>();
         source->name = segment.name;
+        ++closeRest.adopted;
         if (!source->file.Adopt(segment.descriptor)) {
             m_why = segment.name + ": " + source->file.error();
             return false;
