@@ -575,7 +575,7 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atom
     std::vector<std::vector<uint8_t>> made;
     for (;;) {
         if (!EncodeRange(m, end, made, stop)) return false;
-        if (end >= m_slots.size() || stop) break;
+        if (end >= m_slots.size() || stop || made.empty()) break;
         // The copied frame after the stretch finds the bytes its main data
         // reaches back into at the end of the stretch's last frame, which is
         // made longer (a higher bit rate index) to hold them.

@@ -31,8 +31,8 @@ bool Mp3RawDecoder::Decode(const uint8_t* frame, size_t size, int samplesPerFram
         const AVFrame& f = *m_frame;
         const int channels = std::min(m_channels, f.ch_layout.nb_channels);
         const bool planar = av_sample_fmt_is_planar(AVSampleFormat(f.format)) != 0;
-        if (AVSampleFormat(f.format) == AV_SAMPLE_FMT_FLTP ||
-            AVSampleFormat(f.format) == AV_SAMPLE_FMT_FLT) {
+        if (channels > 0 && (AVSampleFormat(f.format) == AV_SAMPLE_FMT_FLTP ||
+                             AVSampleFormat(f.format) == AV_SAMPLE_FMT_FLT)) {
             for (int i = 0; i < f.nb_samples; ++i)
                 for (int c = 0; c < m_channels; ++c) {
                     const int from = std::min(c, channels - 1);
