@@ -121,6 +121,8 @@ JobOutcome JobMonitor::ReadOutcome() const {
     JobOutcome outcome;
     outcome.kind = m_kind;
     outcome.lossless = m_engine->m_lossless;
+    outcome.framesEncoded = m_engine->m_framesEncoded;
+    outcome.framesInAll = m_engine->m_framesEncoded + m_engine->m_framesCopied;
     if (!outcome.lossless) {
         outcome.reencodedAt = ReencodingSettings();
         outcome.reencodeReason = m_engine->m_reencodeReason;

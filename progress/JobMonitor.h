@@ -43,6 +43,10 @@ struct JobOutcome {
     std::optional<JobEncoding> reencodedAt{};
     // Why the frames could have been copied but were not; empty otherwise.
     std::string reencodeReason{};
+    // Of a lossless output: frames encoded at its seams and edges (where a
+    // copy cannot be exact), and frames in all.
+    int64_t framesEncoded = 0;
+    int64_t framesInAll = 0;
 };
 
 // What the progress dialog shows on each tick.

@@ -470,6 +470,11 @@ TEST(JobMessages, OutcomeTexts) {
           JobEncoding{64000, 22050, 1}},
          "Congratulations! The clip has been saved as\n/music/out/song.mp3\n"
          "Re-encoded at 64 kbps, 22050 Hz, mono."},
+        // Frames that could not be copied exactly were encoded: how many.
+        {{JobKind::Join, Result::Succeeded, "/music/out/a.mp3", 5.0, {}, true, {}, {}, {}, 12, 735},
+         "Congratulations! The joined file has been saved as\n/music/out/a.mp3\n"
+         "Frames copied, 12 of 735 re-encoded at the seams and edges (where a copy cannot be "
+         "exact)."},
         // A cut of a WAV at its own settings has nothing more to say.
         {{JobKind::Cut, Result::Succeeded, "/music/out/song.mp3", 5.0, {}},
          "Congratulations! The clip has been saved as\n/music/out/song.mp3"},
