@@ -55,15 +55,15 @@ std::string CutSuccess(const std::string& path) {
 std::string JoinSuccess(const std::string& path) {
     return "Congratulations! The joined file has been saved as\n" + path;
 }
-// A join that keeps the files' own settings says how it was made: their
-// frames copied, or (where they cannot be) re-encoded at the defaults, with
-// the reason.
+// A join that keeps the files' own settings says how it was made.
 bool IsSameAsTheFilesSuccess(const std::vector<std::string>& messages, const std::string& path) {
     if (messages.size() != 1) return false;
     const std::string& text = messages[0];
+    // Copied whole, or copied where the files' frames line up with the
+    // joined file's and encoded elsewhere.
     for (const std::string& making :
          {std::string("\nLossless: the files' frames were copied, not re-encoded."),
-          std::string("\nRe-encoded at 128 kbps, 44100 Hz, stereo.")}) {
+          std::string("\nFrames copied, ")}) {
         if (text.rfind(JoinSuccess(path) + making, 0) == 0) return true;
     }
     return false;
