@@ -102,14 +102,7 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     }
     engine.m_clipStart[size_t(index)] = 0.0;
 
-    const double seconds = double(render.totalLength()) / rate;
-    const Mp3Render::Result result =
-        render.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
-            engine.m_audioClock = share * seconds;
-            engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
-        });
-    engine.m_framesCopied = render.framesCopied();
-    engine.m_framesEncoded = render.framesEncoded();
+    const Mp3Render::Result result = WriteRenderForJob(engine, render, output, id3);
     if (result == Mp3Render::Result::Reencode) {
         // A frame that does not decode is not copied into a file called
         // complete: the cut is made again by decoding, which conceals it.
@@ -131,4 +124,17 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
         engine.FailEntry(index, engine.InputReason(index, render.why()));
     engine.m_input.reset();
     return true;
+}
+
+Mp3Render::Result WriteRenderForJob(AVConvert& engine, Mp3Render& render, CopyOutputFile& output,
+                                    const std::vector<uint8_t>& id3Tag) {
+    const double seconds = double(render.totalLength()) / std::max(render.sampleRate(), 1);
+    const Mp3Render::Result result =
+        render.Write(output, id3Tag, kEncoderName, engine.m_stopRequested, [&](double share) {
+            engine.m_audioClock = share * seconds;
+            engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
+        });
+    engine.m_framesCopied = render.framesCopied();
+    engine.m_framesEncoded = render.framesEncoded();
+    return result;
 }

@@ -9,19 +9,13 @@
 
 #include "AVConvert.h"
 #include "CopyOutputFile.h"
+#include "FrameCopyEntry.h"
 #include "Id3TagBytes.h"
 #include "InputFile.h"
 #include "MediaOpen.h"
 #include "Mp3Render.h"
 
-extern "C" {
-#include <libavformat/version.h>
-}
-
 namespace {
-
-// As for a cut: tag frames of sources without a LAME tag name the library.
-constexpr const char* kEncoderName = LIBAVFORMAT_IDENT;
 
 // Puts the job back as it was before the copy looked at it: the encoding
 // join opens every row again and judges it itself.
@@ -95,7 +89,6 @@ bool JoinByFrameCopy(AVConvert& engine) {
         return true;
     }
     const int rate = render.sampleRate();
-    const double seconds = double(render.totalLength()) / rate;
     // Where each row ends in the output, to tell which row a stop came in.
     std::vector<int64_t> ends;
     int64_t at = 0;
@@ -104,13 +97,7 @@ bool JoinByFrameCopy(AVConvert& engine) {
         const size_t s = size_t(std::upper_bound(ends.begin(), ends.end(), sample) - ends.begin());
         return std::min(s, rows.size() - 1);
     };
-    const Mp3Render::Result result =
-        render.Write(output, id3, kEncoderName, engine.m_stopRequested, [&](double share) {
-            engine.m_audioClock = share * seconds;
-            engine.m_percent = int32_t(std::clamp(share * 100.0, 0.0, 100.0));
-        });
-    engine.m_framesCopied = render.framesCopied();
-    engine.m_framesEncoded = render.framesEncoded();
+    const Mp3Render::Result result = WriteRenderForJob(engine, render, output, id3);
     if (result == Mp3Render::Result::Reencode) {
         output.Discard();
         engine.m_audioClock = 0.0;

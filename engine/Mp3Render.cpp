@@ -47,12 +47,22 @@ std::optional<mp3::FrameHeader> HeaderOf(uint32_t bits) {
     return mp3::ParseFrameHeader(bytes);
 }
 
+// Header bits with another bit rate index and no padding slot.
+uint32_t WithBitRateIndex(uint32_t bits, int index) {
+    return (bits & ~0xF000u & ~0x0200u) | (uint32_t(index) << 12);
+}
+
+void PutHeader(std::vector<uint8_t>& frame, uint32_t bits) {
+    frame[0] = uint8_t(bits >> 24);
+    frame[1] = uint8_t(bits >> 16);
+    frame[2] = uint8_t(bits >> 8);
+    frame[3] = uint8_t(bits);
+}
+
 // The header of a silent frame like `model` at bit rate index `index`: no
 // CRC, no padding.
 mp3::FrameHeader SilentHeader(const mp3::FrameHeader& model, int index) {
-    const uint32_t bits =
-        ((model.bits | 0x00010000u) & ~0x0200u & ~0xF000u) | (uint32_t(index) << 12);
-    return HeaderOf(bits).value_or(model);
+    return HeaderOf(WithBitRateIndex(model.bits | 0x00010000u, index)).value_or(model);
 }
 
 }  // namespace
@@ -415,10 +425,7 @@ bool Mp3Render::EmitCarryFrame(size_t& m, CopyOutputFile& output) {
     const size_t front = size_t(header.length) - slot;
     for (size_t c = 0; c < count; ++c) {
         std::vector<uint8_t> frame(size_t(header.length), 0);
-        frame[0] = uint8_t(header.bits >> 24);
-        frame[1] = uint8_t(header.bits >> 16);
-        frame[2] = uint8_t(header.bits >> 8);
-        frame[3] = uint8_t(header.bits);
+        PutHeader(frame, header.bits);
         std::copy(slots.begin() + long(c * slot), slots.begin() + long((c + 1) * slot),
                   frame.begin() + long(front));
         // A later one points back over the bytes before it (reading none of
@@ -500,25 +507,19 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
 
 int Mp3Render::StretchBitRate() const {
     // Room for the bytes a copied frame after the stretch reaches back into
-    // must be left in the stretch's last frame at the highest bit rate.
+    // must be left in the stretch's last frame at the highest bit rate; and
+    // no more than the sources spend on average (the lowest rate when even
+    // that is more).
     const mp3::FrameHeader& model = *m_sources.front()->scan.first;
     const int largest = mp3::FrameLength(model, 14, false);
-    int best = 0;
-    for (int index = 1; index <= 14; ++index) {
-        if (mp3::FrameLength(model, index, true) + m_maxReach > largest) break;
-        const uint32_t bits = (model.bits & ~0xF000u) | (uint32_t(index) << 12);
-        if (const auto header = HeaderOf(bits)) best = header->bitRate;
-    }
-    // No more than the sources spend on average.
     const Source& source = *m_sources.front();
     const double seconds = double(source.scan.frames.size()) * m_spf / m_rate;
-    const double average = seconds > 0 ? double(source.scan.audioBytes) * 8 / seconds : best;
+    const double average = seconds > 0 ? double(source.scan.audioBytes) * 8 / seconds : 0;
     int chosen = 0;
     for (int index = 1; index <= 14; ++index) {
-        const uint32_t bits = (model.bits & ~0xF000u) | (uint32_t(index) << 12);
-        const auto header = HeaderOf(bits);
-        if (header && header->bitRate <= best && (chosen == 0 || header->bitRate <= average))
-            chosen = header->bitRate;
+        if (mp3::FrameLength(model, index, true) + m_maxReach > largest) break;
+        const auto header = HeaderOf(WithBitRateIndex(model.bits, index));
+        if (header && (chosen == 0 || header->bitRate <= average)) chosen = header->bitRate;
     }
     return chosen;
 }
@@ -594,12 +595,8 @@ bool Mp3Render::EncodeStretch(size_t& m, CopyOutputFile& output, const std::atom
         if (index <= 14) {
             std::vector<uint8_t> bytes;
             if (!CarryBytes(size_t(after.segment), after.frame, carry, bytes)) return false;
-            const uint32_t bits = (header->bits & ~0xF000u & ~0x0200u) | (uint32_t(index) << 12);
             last.resize(size_t(mp3::FrameLength(*header, index, false)), 0);
-            last[0] = uint8_t(bits >> 24);
-            last[1] = uint8_t(bits >> 16);
-            last[2] = uint8_t(bits >> 8);
-            last[3] = uint8_t(bits);
+            PutHeader(last, WithBitRateIndex(header->bits, index));
             std::copy(bytes.begin(), bytes.end(), last.end() - long(bytes.size()));
             break;
         }
