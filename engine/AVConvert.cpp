@@ -60,6 +60,7 @@ void AVConvert::Start(const CutJob& job) {
     m_audioCodecId = kCodecIdMp3;
     m_frameCopyAllowed = job.frameCopyAllowed;
     m_cutKeepsSourceSettings = !job.encoding;
+    m_cutFades = job.fades;
     if (job.encoding) {
         m_audioBitRate = job.encoding->bitRate;
         m_audioSampleRate = job.encoding->sampleRate;
@@ -110,6 +111,11 @@ bool AVConvert::Start(const JoinJob& job) {
     m_audioChannels = encoding.channels;
     m_joinKeepsSourceSettings = !job.encoding;
     m_frameCopyAllowed = job.frameCopyAllowed;
+    m_joinCrossfade = job.crossfadeSeconds;
+    // Each overlap shortens the output; the progress counts to its real end.
+    if (m_selectedCount > 1 && job.crossfadeSeconds > 0)
+        m_joinTotalSeconds =
+            std::max(0, int32_t(m_joinTotalSeconds - (m_selectedCount - 1) * job.crossfadeSeconds));
     ResetProgress(count);
     StartWorker(&JoinWorker);
     return true;

@@ -53,6 +53,9 @@ public:
     bool m_cutKeepsSourceSettings = true;
     // A join without settings of its own: copies frames where the rows allow.
     bool m_joinKeepsSourceSettings = false;
+    // The cut's fades, and the seconds by which a join's rows overlap.
+    FadeSeconds m_cutFades;
+    double m_joinCrossfade = 0.0;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};

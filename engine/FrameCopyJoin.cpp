@@ -70,7 +70,7 @@ bool JoinByFrameCopy(AVConvert& engine) {
         }
         // The join carries the tags of its first row that has any.
         if (id3.empty()) id3 = Id3TagBytes(input.format.get(), audio);
-        edit.segments.push_back({path, descriptor, 0, std::numeric_limits<int64_t>::max()});
+        edit.segments.push_back({path, descriptor, 0, std::numeric_limits<int64_t>::max(), {}});
         rows.push_back(i);
         engine.m_input.reset();
     }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "GainEnvelope.h"
+
 // The jobs the engine runs, as values: the window and the command line tool
 // describe a cut or a join here and hand it to AVConvert::Start, which fills
 // the engine's job fields from it in one place. Outputs are always MP3.
@@ -38,6 +40,9 @@ struct CutJob {
     // An MP3 cut at its own settings copies its frames (lossless) unless this
     // is false.
     bool frameCopyAllowed = true;
+    // Fades at the clip's edges; only the frames under them are re-encoded
+    // when the frames are copied.
+    FadeSeconds fades;
 };
 
 // One row of the joiner list; an empty input is a row that is not checked.
@@ -59,4 +64,7 @@ struct JoinJob {
     std::optional<JobEncoding> encoding;
     // Rows that could be copied are re-encoded when this is false.
     bool frameCopyAllowed = true;
+    // Seconds by which each row is laid over the end of the one before, with
+    // an equal-power crossfade (0: gapless, one after the other).
+    double crossfadeSeconds = 0.0;
 };

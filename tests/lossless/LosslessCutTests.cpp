@@ -304,7 +304,7 @@ TEST(LosslessCutStop, StoppedCopyIsAFinishedFile) {
     Mp3Render copy;
     const int64_t a = SampleAt(1000, 44100), b = SampleAt(11000, 44100);
     Edit edit;
-    edit.segments.push_back({input, open(input.c_str(), O_RDONLY | O_CLOEXEC), a, b});
+    edit.segments.push_back({input, open(input.c_str(), O_RDONLY | O_CLOEXEC), a, b, {}});
     ASSERT_TRUE(copy.Prepare(std::move(edit))) << copy.why();
     CopyOutputFile output;
     ASSERT_TRUE(output.Create(dir.file("stopped.mp3"))) << output.error();
