@@ -8,6 +8,7 @@
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "RangeRules.h"
+#include "SampleShaping.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ void CutEntry(AVConvert& engine, int index) {
     std::string problem;
     TimestampDrift drift;
     const SampleRange range = InputRange(engine, index, inputPath, input, drift, problem);
+    // Fades that do not fit the audio in the range are refused here too,
+    // for a range that ends past the audio.
+    if (problem.empty())
+        problem = FadeProblem(engine.m_cutFades, double(range.length()) / decoder->sample_rate);
     if (!problem.empty()) {
         engine.FailEntry(index, inputPath + ": " + problem);
         engine.m_input.reset();
@@ -108,6 +113,18 @@ void CutEntry(AVConvert& engine, int index) {
     pump.outputLimit =
         SecondsToSample(endSeconds, outRate) - SecondsToSample(startSeconds, outRate);
     const double length = double(pump.outputLimit) / outRate;
+    // The fades shape the samples the encoder gets, counted from the start
+    // point; the fade out ends where the clip does, also when the range ends
+    // past the audio.
+    const Fades fades = FadesAtRate(engine.m_cutFades, outRate);
+    const int64_t clipSamples =
+        std::min(pump.outputLimit, av_rescale(range.length(), outRate, rate));
+    const AVCodecContext* encoder = output.encoder();
+    converter.SetShaper([&, position = int64_t(0)](uint8_t* const* planes, int count) mutable {
+        ShapeSamples(planes, encoder->sample_fmt, encoder->ch_layout.nb_channels, count, fades,
+                     clipSamples, position);
+        position += count;
+    });
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
         engine.m_percent = int32_t(std::clamp(engine.m_audioClock * 100.0 / length, 0.0, 100.0));
