@@ -6,6 +6,7 @@
 #include "EntryOutput.h"
 #include "FrameCopyEntry.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 #include "OutputFile.h"
 #include "RangeRules.h"
 #include "SampleShaping.h"
@@ -28,7 +29,7 @@ bool SeekBefore(const InputFile& input, int64_t startSample, int rate, int64_t o
     if (startSample <= leadSamples || origin == AV_NOPTS_VALUE) return false;
     const int64_t target =
         origin + av_rescale_q(startSample - leadSamples, AVRational{1, rate}, stream->time_base);
-    return av_seek_frame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
+    return SeekFrame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 // The end of a cut is its start plus its length; whole microseconds absorb
