@@ -51,13 +51,23 @@ void CutEntry(AVConvert& engine, int index) {
     if (!engine.OpenInput()) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
+    const std::string inputPath = engine.InputPathAt(index);
+    if (engine.m_cutKeepsSourceSettings) {
+        // The output is always MP3: only the source's bit rate, rate and
+        // channels are taken.
+        engine.TakeAudioFacts(decoder);
+        engine.m_audioCodecId = kCodecIdMp3;
+    }
+    // A copy of an MP3's frames counts the samples from its own scan of the
+    // frames; a range it cannot copy (empty, past the audio, too short for
+    // its fades) comes back here to be refused or encoded.
+    if (CutByFrameCopy(engine, index)) return;
     // An empty, reversed or out-of-audio range is refused before anything is
     // written, however the cut is made.
-    const std::string inputPath = engine.InputPathAt(index);
     std::string problem;
     TimestampDrift drift;
     const SampleRange range = InputRange(engine, index, inputPath, input, drift, problem);
-    // Fades that do not fit the audio in the range are refused here too,
+    // Fades that do not fit the audio in the range are refused too, also
     // for a range that ends past the audio.
     if (problem.empty())
         problem = FadeProblem(engine.m_cutFades, double(range.length()) / decoder->sample_rate);
@@ -66,13 +76,6 @@ void CutEntry(AVConvert& engine, int index) {
         engine.m_input.reset();
         return;
     }
-    if (engine.m_cutKeepsSourceSettings) {
-        // The output is always MP3: only the source's bit rate, rate and
-        // channels are taken.
-        engine.TakeAudioFacts(decoder);
-        engine.m_audioCodecId = kCodecIdMp3;
-    }
-    if (CutByFrameCopy(engine, index)) return;
     // A job's own settings are used as given. Without them an MP3 keeps its
     // bit rate; anything else (whose bit rate means nothing to MP3) becomes a
     // 128 kbps MP3.

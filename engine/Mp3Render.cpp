@@ -65,6 +65,30 @@ mp3::FrameHeader SilentHeader(const mp3::FrameHeader& model, int index) {
     return HeaderOf(WithBitRateIndex(model.bits | 0x00010000u, index)).value_or(model);
 }
 
+// The LAME tag of a source carries the CRC of its audio frames as their
+// encoder wrote them. When the bytes still give it, every frame is the
+// encoder's own and decodes, and the frames are copied without the decode
+// check, which costs more than the rest of a copy together; a source without
+// one, or whose bytes changed since, is checked frame by frame.
+bool MusicIsAsEncoded(const mp3::FrameScan& scan, mp3::FileSource& file) {
+    if (!scan.tag || !scan.tag->lame || scan.frames.empty()) return false;
+    const uint64_t begin = scan.firstOffset + scan.tagFrameLength;
+    const uint64_t end = scan.firstOffset + scan.tag->lame->musicLength;
+    const mp3::FrameRecord& last = scan.frames.back();
+    if (end <= begin || end > scan.fileSize || scan.frames.front().offset != begin ||
+        last.offset + last.length > end)
+        return false;
+    std::vector<uint8_t> block(size_t(1) << 20);
+    uint16_t crc = 0;
+    for (uint64_t at = begin; at < end;) {
+        const size_t size = size_t(std::min<uint64_t>(block.size(), end - at));
+        if (file.ReadAt(at, block.data(), size) != size) return false;
+        crc = mp3::Crc16(block.data(), size, crc);
+        at += size;
+    }
+    return crc == scan.tag->lame->musicCrc;
+}
+
 }  // namespace
 
 struct Mp3Render::Source {
@@ -77,6 +101,7 @@ struct Mp3Render::Source {
     int64_t outStart = 0;        // its first sample in the output
     int64_t shift = 0;           // output raw index - source raw index
     bool aligned = false;        // its frames line up with the output's
+    bool asEncoded = false;      // its music CRC holds: no frame needs a decode check
 };
 
 Mp3Render::Mp3Render() = default;
@@ -145,6 +170,7 @@ bool Mp3Render::Prepare(Edit edit) {
             return false;
         }
         source->timeline = *timeline;
+        source->asEncoded = MusicIsAsEncoded(scan, source->file);
         source->start = std::max<int64_t>(0, segment.start);
         source->end = std::min(segment.end, timeline->length);
         if (source->start >= source->end) {
@@ -504,7 +530,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         ++end;
 
     FrameDecodeCheck check;
-    if (!check.Open()) {
+    if (!source.asEncoded && !check.Open()) {
         m_why = "no MPEG audio decoder to check the frames with";
         return false;
     }
@@ -512,8 +538,10 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
     // The check reads the frames before the run that it reaches back into.
     const uint64_t firstByte = frames[size_t(start.frame)].offset;
     size_t lead = size_t(start.frame);
-    while (lead > 0 && firstByte - frames[lead - 1].offset <= kReservoirLeadBytes) --lead;
-    for (; lead < size_t(start.frame); ++lead) {
+    while (!source.asEncoded && lead > 0 &&
+           firstByte - frames[lead - 1].offset <= kReservoirLeadBytes)
+        --lead;
+    for (; !source.asEncoded && lead < size_t(start.frame); ++lead) {
         bytes.resize(frames[lead].length);
         if (source.file.ReadAt(frames[lead].offset, bytes.data(), bytes.size()) != bytes.size())
             break;
@@ -535,7 +563,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         size_t at = 0;
         for (size_t i = m; i < runEnd; ++i) {
             const mp3::FrameRecord& record = frames[size_t(m_slots[i].frame)];
-            if (!check.Decodes(bytes.data() + at, record.length)) {
+            if (!source.asEncoded && !check.Decodes(bytes.data() + at, record.length)) {
                 const int64_t sample = m_slots[i].frame * m_spf - source.timeline.skip;
                 m_why = "frame at " +
                         FormatSecondsAsTimeCode(double(std::max<int64_t>(sample, 0)) / m_rate) +
