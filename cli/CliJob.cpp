@@ -141,8 +141,7 @@ bool ParseOptions(const std::vector<std::string>& args,
 
 std::string WayLine(const AVConvert& engine) {
     if (engine.m_lossless && engine.m_framesEncoded == 0) return "lossless frame copy";
-    const bool faded = engine.m_cutFades.in > 0 || engine.m_cutFades.out > 0 ||
-                       engine.m_cutFades.clickGuard || engine.m_joinCrossfade > 0;
+    const bool faded = engine.Fades();
     if (engine.m_lossless)
         return "frames copied, " + std::to_string(engine.m_framesEncoded) + " of " +
                std::to_string(engine.m_framesEncoded + engine.m_framesCopied) +

@@ -56,6 +56,11 @@ public:
     // The cut's fades, and the seconds by which a join's rows overlap.
     FadeSeconds m_cutFades;
     double m_joinCrossfade = 0.0;
+    // The job fades or crossfades what it writes.
+    bool Fades() const {
+        return m_cutFades.in > 0 || m_cutFades.out > 0 || m_cutFades.clickGuard ||
+               m_joinCrossfade > 0;
+    }
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};

@@ -15,6 +15,13 @@ constexpr size_t kMaxReasonLines = 10;
 // re-encoded (at which settings, and why the frames were not copied when
 // they could have been).
 QString MakingLines(const JobOutcome& outcome) {
+    if (outcome.lossless && outcome.framesEncoded > 0 && outcome.faded) {
+        return QStringLiteral(
+                   "\nFrames copied, %1 of %2 re-encoded under the fades and at the seams and "
+                   "edges.")
+            .arg(outcome.framesEncoded)
+            .arg(outcome.framesInAll);
+    }
     if (outcome.lossless && outcome.framesEncoded > 0) {
         return QStringLiteral(
                    "\nFrames copied, %1 of %2 re-encoded at the seams and edges "

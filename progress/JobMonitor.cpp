@@ -123,6 +123,7 @@ JobOutcome JobMonitor::ReadOutcome() const {
     outcome.lossless = m_engine->m_lossless;
     outcome.framesEncoded = m_engine->m_framesEncoded;
     outcome.framesInAll = m_engine->m_framesEncoded + m_engine->m_framesCopied;
+    outcome.faded = m_engine->Fades();
     if (!outcome.lossless) {
         outcome.reencodedAt = ReencodingSettings();
         outcome.reencodeReason = m_engine->m_reencodeReason;

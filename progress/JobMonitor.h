@@ -47,6 +47,9 @@ struct JobOutcome {
     // copy cannot be exact), and frames in all.
     int64_t framesEncoded = 0;
     int64_t framesInAll = 0;
+    // The output was faded or crossfaded (the frames under the fades are
+    // among those encoded).
+    bool faded = false;
 };
 
 // What the progress dialog shows on each tick.
