@@ -286,17 +286,17 @@ bench_join_lossless() {
 }
 bench_join_lossless
 
-# A faded cut: ten minutes of the 60-minute 320 kbps MP3 with 2 s fades at
-# both ends, made by copying frames (only those under the fades encoded),
-# against the same cut re-encoded whole and against ffmpeg re-encoding the
-# range through its afade filter.
+# A faded cut: the whole 10-minute 320 kbps MP3 with 2 s fades at both ends,
+# made by copying frames (only those under the fades encoded), against the
+# same cut re-encoded whole and against ffmpeg re-encoding it through its
+# afade filter.
 bench_fades() {
     local name=cut-mp3-fades
     local sides=(copied reencode ffmpegfade)
     local side
     for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
-    local fs=$((LEN * 2)) fe=$((LEN * 3))
-    local zargs="cut $INPUTS/sixty320.mp3 --start $(timecode $fs) --end $(timecode $fe)"
+    local fs=0 fe=$LEN
+    local zargs="cut $INPUTS/ten320.mp3 --start $(timecode $fs) --end $(timecode $fe)"
     zargs="$zargs --fade-in 2 --fade-out 2"
     echo "case $name: $RUNS runs each, interleaved" >&2
     local r i
@@ -310,9 +310,9 @@ bench_fades() {
             # shellcheck disable=SC2086
             reencode) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" --reencode ;;
             ffmpegfade) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
-                -loglevel error -y -ss "$fs" -to "$fe" -i "$INPUTS/sixty320.mp3" \
+                -loglevel error -y -ss "$fs" -to "$fe" -i "$INPUTS/ten320.mp3" \
                 -af "afade=t=in:d=2,afade=t=out:st=$((fe - fs - 2)):d=2" -c:a libmp3lame \
-                -b:a 320k "$out/sixty320.mp3" ;;
+                -b:a 320k "$out/ten320.mp3" ;;
             esac
         done
     done
@@ -364,7 +364,7 @@ echo "| median | lossless | --reencode | ffmpeg concat copy | speed-up over re-e
 echo "|---|---|---|---|---|---|"
 cat "$RESULTS/join-table"
 echo
-echo "Cut of $((LEN / 60)) minutes of sixty320.mp3 with 2 s fades in and out: zorvani-cli copying"
+echo "Cut of all $((LEN / 60)) minutes of ten320.mp3 with 2 s fades in and out: zorvani-cli copying"
 echo "frames ($(cat "$RESULTS/fade-way")), zorvani-cli --reencode, ffmpeg afade re-encoding at 320k."
 echo
 echo "| median | copied | --reencode | ffmpeg afade | speed-up over re-encoding | over ffmpeg |"
