@@ -56,6 +56,8 @@ public:
     // The cut's fades, and the seconds by which a join's rows overlap.
     FadeSeconds m_cutFades;
     double m_joinCrossfade = 0.0;
+    // The cut's own tags over its input's (CutJob::tags); none for a join.
+    std::vector<std::pair<std::string, std::string>> m_cutTags;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};
