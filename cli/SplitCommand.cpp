@@ -1,20 +1,24 @@
 // zorvani-cli split FILE (--cue CUE | --labels FILE | --every TIME | --silence
 // [--threshold DB] [--min-silence SECONDS] [--leave-out] | --at TIME,TIME,...)
-// [--out DIR] [--reencode]: writes every piece of the recording as its own
+// [--out DIR] [--reencode] [--export LIST]: writes every piece of the recording as its own
 // MP3 through the cut job, so that each piece is what a cut of its range
 // gives (an MP3 at its own settings copied losslessly, exact to the sample;
 // anything else encoded once). The points are read and checked before
 // anything is written: a refused cue sheet or label file writes nothing.
 // One line per piece written; Ctrl-C, SIGTERM and SIGHUP stop, keeping the
 // finished pieces and the current one up to where it was. Exits 1 when a
-// piece failed or the split was stopped, 2 on a usage error.
+// piece failed or the split was stopped, 2 on a usage error. With --export
+// the points are written as a cue sheet (a LIST ending in ".cue") or a label
+// file instead, so that found silences can be looked at and edited first.
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -25,6 +29,7 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
+#include "CopyOutputFile.h"
 #include "CueSheet.h"
 #include "LabelFile.h"
 #include "PrintPath.h"
@@ -36,7 +41,8 @@ namespace {
 
 constexpr const char* kUsage =
     "split FILE (--cue CUE | --labels FILE | --every TIME | --silence [--threshold DB] "
-    "[--min-silence SECONDS] [--leave-out] | --at TIME,TIME,...) [--out DIR] [--reencode]";
+    "[--min-silence SECONDS] [--leave-out] | --at TIME,TIME,...) [--out DIR] [--reencode] "
+    "[--export LIST]";
 
 // Cue sheets and label files are small; anything larger is not one.
 constexpr std::streamsize kMaxListBytes = 16 << 20;
@@ -49,6 +55,7 @@ struct SplitOptions {
     std::string input;
     std::string folder = ".";
     std::string cue, labels, every, at;
+    std::string exportPath;
     bool silence = false;
     bool leaveOut = false;
     bool reencode = false;
@@ -105,10 +112,10 @@ int ParseSplitOptions(const std::vector<std::string>& args, SplitOptions& option
     }
     std::vector<std::pair<std::string, std::string>> values;
     std::vector<std::string> files;
-    if (!cli::ParseOptions(
-            valueArgs,
-            {"--cue", "--labels", "--every", "--at", "--threshold", "--min-silence", "--out"},
-            values, files))
+    if (!cli::ParseOptions(valueArgs,
+                           {"--cue", "--labels", "--every", "--at", "--threshold", "--min-silence",
+                            "--out", "--export"},
+                           values, files))
         return 2;
     for (const auto& [name, value] : values) {
         if (name == "--cue") options.cue = value;
@@ -116,6 +123,7 @@ int ParseSplitOptions(const std::vector<std::string>& args, SplitOptions& option
         if (name == "--every") options.every = value;
         if (name == "--at") options.at = value;
         if (name == "--out") options.folder = value;
+        if (name == "--export") options.exportPath = value;
         if (name == "--threshold" && !ReadNumber(name, value, options.search.thresholdDb)) return 2;
         if (name == "--min-silence" && !ReadNumber(name, value, options.search.minSeconds))
             return 2;
@@ -197,6 +205,40 @@ CutJob PieceJob(const SplitOptions& options, const SplitPlan& plan, size_t index
     return job;
 }
 
+bool EndsWithCue(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".cue";
+}
+
+// Writes the plan's points to `path` (or the next free name, like every
+// output), finished or not at all; 0, or 1 after a message.
+int ExportPlan(const SplitOptions& options, const SplitPlan& plan) {
+    namespace fs = std::filesystem;
+    std::string text;
+    if (EndsWithCue(options.exportPath)) {
+        // A cue sheet names its recording from its own folder.
+        std::error_code error;
+        const fs::path folder = fs::absolute(options.exportPath, error).parent_path();
+        const fs::path source = fs::absolute(options.input, error);
+        const fs::path relative = source.lexically_relative(folder);
+        text = WriteCueSheet(plan, (relative.empty() ? source : relative).string());
+    } else {
+        text = WriteLabelFile(plan);
+    }
+    CopyOutputFile file;
+    int32_t suffix = -1;
+    if (!file.Create(options.exportPath) ||
+        !file.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) ||
+        !file.Publish(suffix)) {
+        std::fprintf(stderr, "%s\n", cli::PrintablePath(file.FailureReason()).c_str());
+        return 1;
+    }
+    std::printf("%zu pieces: %s\n", plan.pieces.size(), cli::PrintablePath(file.path()).c_str());
+    return 0;
+}
+
 int RunSplit(const std::vector<std::string>& args) {
     const cli::StopSignals stopSignals;
     cli::QuietLibraryLog();
@@ -208,6 +250,7 @@ int RunSplit(const std::vector<std::string>& args) {
     const double lengthSeconds = double(engine.m_durationUs) / 1e6;
     const std::optional<SplitPlan> plan = MakePlan(options, lengthSeconds);
     if (!plan) return 1;
+    if (!options.exportPath.empty()) return ExportPlan(options, *plan);
 
     const size_t total = plan->pieces.size();
     size_t written = 0, failed = 0;

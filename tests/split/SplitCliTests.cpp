@@ -302,6 +302,61 @@ TEST(SplitPoints, LabelsEveryAndAtCutExactlyThere) {
     }
 }
 
+// Points written out with --export and read back split the same way: a
+// label file exactly, a cue sheet to its 1/75 s.
+TEST(SplitPoints, ExportedPointsSplitTheSameWay) {
+    testsupport::TempDir dir;
+    const std::string source = dir.file("rec.wav");
+    ASSERT_TRUE(
+        MakeRecording(source, {{440, 4.3}, {0, 1.1}, {550, 3.0}, {0, 0.9}, {660, 2.0}}, {}));
+    const std::vector<std::string> silence{"--silence", "--threshold", "-40", "--min-silence",
+                                           "0.5"};
+    const std::vector<std::string> at{"--at", "1.3,2.25,7.001"};
+    const struct {
+        const char* name;
+        std::vector<std::string> points;
+        const char* list;
+        const char* readBack;
+        int64_t tolerance;  // samples
+    } cases[] = {
+        {"silences as labels", silence, "points.txt", "--labels", 0},
+        {"times as a cue sheet", at, "points.cue", "--cue", kRate / 150 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lengths = [&](const std::vector<std::string>& points, const std::string& out) {
+            fs::create_directory(out);
+            std::vector<std::string> args{source, "--out", out};
+            args.insert(args.end(), points.begin(), points.end());
+            const SplitRun run = Split(args);
+            EXPECT_EQ(run.exit, 0) << run.output;
+            std::vector<int64_t> frames;
+            for (const std::string& name : FilesIn(out))
+                frames.push_back(testsupport::DecodeAudioFile(out + "/" + name).frames());
+            return frames;
+        };
+        const std::string list = dir.file(c.list);
+        std::vector<std::string> exportArgs{source, "--export", list};
+        exportArgs.insert(exportArgs.end(), c.points.begin(), c.points.end());
+        const SplitRun exported = Split(exportArgs);
+        ASSERT_EQ(exported.exit, 0) << exported.output;
+        EXPECT_NE(exported.output.find(list), std::string::npos) << exported.output;
+
+        const std::vector<int64_t> direct = lengths(c.points, dir.file(c.list) + ".direct");
+        const std::vector<int64_t> readBack =
+            lengths({c.readBack, list}, dir.file(c.list) + ".read");
+        ASSERT_EQ(direct.size(), readBack.size());
+        EXPECT_GE(direct.size(), 3u);
+        int64_t directEnd = 0, readBackEnd = 0;
+        for (size_t i = 0; i < direct.size(); ++i) {
+            directEnd += direct[i];
+            readBackEnd += readBack[i];
+            EXPECT_NEAR(double(readBackEnd), double(directEnd), double(c.tolerance)) << i;
+        }
+        EXPECT_EQ(readBackEnd, directEnd);
+    }
+}
+
 // A refused cue sheet, label file or list of points names the line and the
 // cause, and nothing is written.
 TEST(SplitRefusals, BadPointsWriteNothing) {
