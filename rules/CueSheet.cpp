@@ -1,5 +1,6 @@
 #include "CueSheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>

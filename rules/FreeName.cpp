@@ -1,6 +1,5 @@
 #include "FreeName.h"
 
-
 #include <filesystem>
 #include <system_error>
 

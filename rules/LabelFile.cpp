@@ -1,5 +1,6 @@
 #include "LabelFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "SplitPlan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
