@@ -235,7 +235,7 @@ std::string WriteCueSheet(const SplitPlan& plan, const std::string& fileName) {
     text += "FILE " + Quoted(fileName) + (mp3 ? " MP3\n" : " WAVE\n");
     for (size_t i = 0; i < plan.pieces.size(); ++i) {
         const SplitPiece& piece = plan.pieces[i];
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "%02zu", i + 1);
         text += std::string("  TRACK ") + number + " AUDIO\n";
         if (!piece.title.empty()) text += "    TITLE " + Quoted(piece.title) + "\n";
