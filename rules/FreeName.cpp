@@ -1,5 +1,6 @@
 #include "FreeName.h"
 
+
 #include <filesystem>
 #include <system_error>
 
