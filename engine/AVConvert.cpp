@@ -52,7 +52,10 @@ void AVConvert::Start(const CutJob& job) {
     m_inputPaths = {job.input};
     // A name without an extension leaves the output path empty; the worker
     // then fails the entry.
-    m_outputPaths = {OutputPathFor(job.outputFolder, job.input, kCutExtension).value_or("")};
+    m_outputPaths = {OutputPathFor(job.outputFolder,
+                                   job.outputName.empty() ? job.input : job.outputName,
+                                   kCutExtension)
+                         .value_or("")};
     m_clipStart[0] = job.startSeconds;
     m_clipEnd[0] = job.endSeconds;
     m_clipLength[0] = job.endSeconds - job.startSeconds;
@@ -61,6 +64,7 @@ void AVConvert::Start(const CutJob& job) {
     m_frameCopyAllowed = job.frameCopyAllowed;
     m_cutKeepsSourceSettings = !job.encoding;
     m_cutFades = job.fades;
+    m_cutTags = job.tags;
     if (job.encoding) {
         m_audioBitRate = job.encoding->bitRate;
         m_audioSampleRate = job.encoding->sampleRate;
@@ -90,6 +94,7 @@ bool AVConvert::Start(const JoinJob& job) {
 
     m_fileCount = count;
     m_selectedCount = 0;
+    m_cutTags.clear();
     m_inputPaths.assign(size_t(count), std::string());
     m_outputPaths = std::move(outputs);
     m_joinTotalSeconds = 0;
@@ -212,6 +217,10 @@ bool AVConvert::OpenInputAt(int index) {
         m_input.reset();
         return false;
     }
+    // Every way of writing an output (copied frames or encoded) takes its
+    // tags from the opened input, so the job's own tags go there, once.
+    for (const auto& [key, value] : m_cutTags)
+        av_dict_set(&m_input->format->metadata, key.c_str(), value.c_str(), 0);
     m_videoStream = m_input->videoStream;
     m_audioStream = m_input->audioStream;
     m_durationUs = m_input->format->duration;

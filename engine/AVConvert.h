@@ -61,6 +61,8 @@ public:
         return m_cutFades.in > 0 || m_cutFades.out > 0 || m_cutFades.clickGuard ||
                m_joinCrossfade > 0;
     }
+    // The cut's own tags over its input's (CutJob::tags); none for a join.
+    std::vector<std::pair<std::string, std::string>> m_cutTags;
 
     // Progress and result.
     std::array<std::atomic<uint8_t>, 10000> m_fileStatus{};

@@ -43,6 +43,13 @@ struct CutJob {
     // Fades at the clip's edges; only the frames under them are re-encoded
     // when the frames are copied.
     FadeSeconds fades;
+    // The output's file name in the folder instead of the input's base name
+    // with ".mp3" (a piece of a split recording: "03 - Title.mp3").
+    std::string outputName;
+    // Tags written over the ones the output takes from its input, by their
+    // FFmpeg names ("title", "artist", "album", "track", "date"); the input's
+    // other tags and its cover picture are carried as usual.
+    std::vector<std::pair<std::string, std::string>> tags;
 };
 
 // One row of the joiner list; an empty input is a row that is not checked.

@@ -20,9 +20,11 @@ int64_t SecondsToSample(double seconds, int rate) {
     if (std::isnan(seconds) || rate <= 0) return 0;
     const double bounded = std::fmax(-kMaxSeconds, std::fmin(seconds, kMaxSeconds));
     const int64_t us = std::llround(bounded * 1e6);
-    const int64_t scaled = us * rate + 500000;
+    // Microseconds of the longest time times a high rate pass 64 bits; the
+    // sample itself fits.
+    const __int128 scaled = static_cast<__int128>(us) * rate + 500000;
     // Floor division, so that negative times round the same way.
-    return scaled >= 0 ? scaled / 1000000 : -((-scaled + 999999) / 1000000);
+    return int64_t(scaled >= 0 ? scaled / 1000000 : -((-scaled + 999999) / 1000000));
 }
 
 SampleRange CutRange(double startSeconds, double endSeconds, int64_t audioSamples, int rate,

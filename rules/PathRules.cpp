@@ -1,5 +1,7 @@
 #include "PathRules.h"
 
+#include <string_view>
+
 std::string CollapseDoubledSeparators(const std::string& path) {
     if (path.empty() || path.find(kPathSeparator) == 0) return path;
     std::string result;
@@ -38,4 +40,20 @@ std::optional<std::string> OutputPathFor(const std::string& folder, const std::s
     if (name.empty()) return std::nullopt;
     const std::optional<std::string> base = BaseNameOf(name);
     return folder + kPathSeparator + (base && !base->empty() ? *base : name) + extension;
+}
+
+std::string FileNameFromText(const std::string& text) {
+    std::string name;
+    name.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool forbidden = byte < 0x20 || byte == 0x7F ||
+                               std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name.push_back(forbidden ? '_' : c);
+    }
+    const auto trimmed = [](char c) { return c == ' ' || c == '.'; };
+    while (!name.empty() && trimmed(name.back())) name.pop_back();
+    size_t first = 0;
+    while (first < name.size() && trimmed(name[first])) ++first;
+    return name.substr(first);
 }

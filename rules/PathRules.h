@@ -30,3 +30,10 @@ std::string ExtensionFromFormatText(const std::string& formatText);
 // whole. Nothing when the path names no file.
 std::optional<std::string> OutputPathFor(const std::string& folder, const std::string& inputPath,
                                          const std::string& extension);
+
+// `text` (a title, a label) as a file name: every character that cannot be
+// in a file name here or on the usual removable-disk file systems
+// ('/', '\\', ':', '*', '?', '"', '<', '>', '|' and control characters)
+// becomes '_', and blanks and dots at either end are dropped. Empty when
+// nothing is left. The one place where free text becomes a file name.
+std::string FileNameFromText(const std::string& text);
