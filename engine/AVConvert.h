@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Jobs.h"
+#include "Mp3ScanCache.h"
 
 struct AVCodecContext;
 struct InputFile;
@@ -56,6 +57,9 @@ public:
     // The cut's fades, and the seconds by which a join's rows overlap.
     FadeSeconds m_cutFades;
     double m_joinCrossfade = 0.0;
+    // The last MP3 source a render scanned, for the next job of the same
+    // file (a split's pieces); only the worker thread uses it.
+    Mp3ScanCache m_mp3Scans;
     // The job fades or crossfades what it writes.
     bool Fades() const {
         return m_cutFades.in > 0 || m_cutFades.out > 0 || m_cutFades.clickGuard ||

@@ -86,7 +86,7 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     Edit edit;
     edit.segments.push_back(
         {engine.InputPathAt(index), source, start, end, FadesAtRate(engine.m_cutFades, rate)});
-    if (!render.Prepare(std::move(edit))) {
+    if (!render.Prepare(std::move(edit), &engine.m_mp3Scans)) {
         engine.m_reencodeReason = render.why();
         return false;
     }

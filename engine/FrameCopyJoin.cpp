@@ -81,7 +81,7 @@ bool JoinByFrameCopy(AVConvert& engine) {
     }
     if (rows.empty()) return false;
     Mp3Render render;
-    if (!render.Prepare(std::move(edit))) return Decline(engine, render.why());
+    if (!render.Prepare(std::move(edit), &engine.m_mp3Scans)) return Decline(engine, render.why());
 
     const int first = rows.front();
     engine.m_lossless = true;

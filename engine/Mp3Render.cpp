@@ -126,7 +126,7 @@ int Mp3Render::constantBitRate() const {
     return std::max(rate, 0);
 }
 
-bool Mp3Render::Prepare(Edit edit) {
+bool Mp3Render::Prepare(Edit edit, Mp3ScanCache* cache) {
     if (edit.segments.empty()) {
         m_why = "nothing to render";
         return false;
@@ -149,7 +149,19 @@ bool Mp3Render::Prepare(Edit edit) {
             m_why = segment.name + ": " + source->file.error();
             return false;
         }
-        source->scan = mp3::ScanFrames(source->file);
+        const std::shared_ptr<const Mp3SourceFacts> known =
+            cache != nullptr ? cache->Find(segment.descriptor) : nullptr;
+        if (known) {
+            source->scan = known->scan;
+            source->asEncoded = known->asEncoded;
+        } else {
+            source->scan = mp3::ScanFrames(source->file);
+            if (source->scan.Clean())
+                source->asEncoded = MusicIsAsEncoded(source->scan, source->file);
+            if (cache != nullptr && source->scan.readError.empty())
+                cache->Keep(segment.descriptor, std::make_shared<Mp3SourceFacts>(Mp3SourceFacts{
+                                                    source->scan, source->asEncoded}));
+        }
         const mp3::FrameScan& scan = source->scan;
         if (!scan.readError.empty()) {
             m_why = segment.name + ": " + scan.readError;
@@ -170,7 +182,6 @@ bool Mp3Render::Prepare(Edit edit) {
             return false;
         }
         source->timeline = *timeline;
-        source->asEncoded = MusicIsAsEncoded(scan, source->file);
         source->start = std::max<int64_t>(0, segment.start);
         source->end = std::min(segment.end, timeline->length);
         if (source->start >= source->end) {

@@ -11,6 +11,7 @@
 #include "ByteSource.h"
 #include "EditModel.h"
 #include "FrameScanner.h"
+#include "Mp3ScanCache.h"
 #include "TagFrameWriter.h"
 #include "Timeline.h"
 
@@ -41,10 +42,11 @@ public:
     Mp3Render(const Mp3Render&) = delete;
     Mp3Render& operator=(const Mp3Render&) = delete;
 
-    // Scans the segments' sources and plans the output. False with why()
-    // when they cannot be rendered this way (not clean Layer III streams,
-    // different formats, an empty segment): they are to be encoded whole.
-    bool Prepare(Edit edit);
+    // Scans the segments' sources (or takes their scans from `cache`, which
+    // keeps the new ones) and plans the output. False with why() when they
+    // cannot be rendered this way (not clean Layer III streams, different
+    // formats, an empty segment): they are to be encoded whole.
+    bool Prepare(Edit edit, Mp3ScanCache* cache = nullptr);
 
     // Writes `id3Tag`, the tag frame and the output's frames. Every copied
     // frame is decoded once before it is written (Reencode when one does
