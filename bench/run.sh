@@ -334,6 +334,45 @@ bench_fades() {
 }
 bench_fades
 
+# The split: the 60-minute 320 kbps MP3 into 20 pieces of 3 minutes, each a
+# lossless cut exact to the sample, against mp3splt splitting at the same
+# times by copying whole frames (its pieces gain or lose part of a frame at
+# every boundary).
+bench_split() {
+    local name=split-mp3-20
+    local sides=(zorvani mp3splt)
+    local side
+    for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
+    local every=$((LEN * 6 / 20))
+    echo "case $name: $RUNS runs each, interleaved" >&2
+    local r i
+    for ((r = 0; r < RUNS; r++)); do
+        for ((i = 0; i < 2; i++)); do
+            side="${sides[$(((r + i) % 2))]}"
+            local out="$WORK/out/$name/$side"
+            case "$side" in
+            zorvani) run_timed "$name.$side" "$out" -- "$CLI" split "$INPUTS/sixty320.mp3" \
+                --every "$(timecode $every)" --out "$out" ;;
+            mp3splt) run_timed "$name.$side" "$out" -- mp3splt -q -f -d "$out" \
+                -t "$((every / 60)).$(printf %02d $((every % 60)))" "$INPUTS/sixty320.mp3" ;;
+            esac
+        done
+    done
+    grep -q 'lossless frame copy' "$RESULTS/$name.zorvani.out" ||
+        { echo "FAILED: the split did not copy frames" >&2; exit 1; }
+    local zt st zc sc
+    zt=$(awk '{print $1}' "$RESULTS/$name.zorvani" | median)
+    st=$(awk '{print $1}' "$RESULTS/$name.mp3splt" | median)
+    zc=$(awk '{print $3}' "$RESULTS/$name.zorvani" | median)
+    sc=$(awk '{print $3}' "$RESULTS/$name.mp3splt" | median)
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
+    printf '| wall | %.3f s | %.3f s | %.2f |\n' "$zt" "$st" "$(ratio "$zt" "$st")" \
+        >"$RESULTS/split-table"
+    printf '| CPU | %.2f s | %.2f s | %.2f |\n' "$zc" "$sc" "$(ratio "$zc" "$sc")" \
+        >>"$RESULTS/split-table"
+}
+bench_split
+
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
@@ -370,3 +409,10 @@ echo
 echo "| median | copied | --reencode | ffmpeg afade | speed-up over re-encoding | over ffmpeg |"
 echo "|---|---|---|---|---|---|"
 cat "$RESULTS/fade-table"
+echo
+echo "Split of sixty320.mp3 into 20 pieces: zorvani-cli split --every (each piece a lossless cut,"
+echo "exact to the sample) and mp3splt -f -t (whole frames)."
+echo
+echo "| median | zorvani-cli split | mp3splt -f -t | zorvani / mp3splt |"
+echo "|---|---|---|---|"
+cat "$RESULTS/split-table"
