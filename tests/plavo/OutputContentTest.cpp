@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GainEnvelope.h"
 #include "Plavo.h"
 #include "PlayerFixtures.h"
 
@@ -68,12 +70,13 @@ protected:
         Plavo_Initialize(nullptr, nullptr, nullptr);
     }
 
-    // Plays the ramp with `actions` applied, to its end; the captured samples.
-    std::vector<float> Capture(const std::function<void()>& actions) {
+    // Plays `file` (the ramp unless named) with `actions` applied, to its
+    // end; the captured samples.
+    std::vector<float> Capture(const std::function<void()>& actions, std::string file = {}) {
         testsupport::TempDir dir;
         DiskCapture capture(dir.file("out.raw"));
         m_capture = &capture;
-        EXPECT_NE(OpenFile(GetFixtures().ramp), -1);
+        EXPECT_NE(OpenFile(file.empty() ? GetFixtures().ramp : file), -1);
         actions();
         m_capture = nullptr;
         EXPECT_TRUE(WaitFor([] { return g_ends.load() > 0; }, std::chrono::seconds(8)));
@@ -194,6 +197,87 @@ TEST_F(OutputContentTest, StartUntilEndsJustBeforeTheStopSample) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_NEAR(runs[0].first, c.first, 1);
         EXPECT_EQ(runs[0].last, c.last);
+    }
+}
+
+// Play clip shapes the clip with the envelope a cut writes: over each 10 ms
+// window of a constant sine the level follows the curve (within 0.5 dB, away
+// from the first and the last 10 ms of each fade, where a window would
+// straddle the fade's edge) and between the fades it is the sine's own. Plain
+// StartUntil plays the same clip unfaded.
+TEST_F(OutputContentTest, PlayClipFollowsTheFadeCurve) {
+    constexpr double kStart = 0.5;
+    constexpr double kStop = 2.5;
+    constexpr long kClipFrames = static_cast<long>((kStop - kStart) * kSineRate);
+    constexpr long kWindow = kSineRate / 100;  // 10 ms: ten whole periods of the sine
+    struct Case {
+        const char* name;
+        bool faded;
+        PlavoFades fades;
+    };
+    const Case cases[] = {
+        {"equal power", true, {0.5, 0.3, PLAVO_FADE_COSINE, 0}},
+        {"linear", true, {0.25, 0.6, PLAVO_FADE_LINEAR, 0}},
+        {"StartUntil plays unfaded", false, {}},
+    };
+    const double level = kSineAmplitude / std::sqrt(2.0);
+    const auto decibels = [](double ratio) { return 20 * std::log10(ratio); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ends = 0;
+        const std::vector<float> samples = Capture(
+            [&c] {
+                if (c.faded) {
+                    Plavo_PlayClip(kStart, kStop, &c.fades);
+                } else {
+                    Plavo_SetCurrentPosition(kStart);
+                    Plavo_StartUntil(kStop);
+                }
+            },
+            GetFixtures().sine);
+        // The clip is the one stretch of sound: no sample of the sine is 0,
+        // and even a fade's first and last samples keep a little of it.
+        const auto sounding = [](float s) { return std::fabs(s) > 1e-7f; };
+        const auto first = std::find_if(samples.begin(), samples.end(), sounding);
+        ASSERT_NE(first, samples.end());
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), sounding).base();
+        ASSERT_EQ(last - first, kClipFrames) << "the clip plays whole, and only the clip";
+
+        const Fades fades = FadesAtRate(
+            {c.fades.inSeconds, c.fades.outSeconds,
+             c.fades.curve == PLAVO_FADE_LINEAR ? FadeCurve::Linear : FadeCurve::Cosine, false},
+            kSineRate);
+        int checkedInFades = 0;
+        for (long at = 0; at + kWindow <= kClipFrames; at += kWindow) {
+            double power = 0;
+            double curvePower = 0;
+            for (long i = at; i < at + kWindow; ++i) {
+                power += double(first[i]) * first[i];
+                const double in = i < fades.in ? CurveGain(fades.curve, (i + 0.5) / fades.in) : 1.0;
+                const long fromEnd = kClipFrames - i;
+                const double out = fromEnd <= fades.out
+                                       ? CurveGain(fades.curve, (fromEnd - 0.5) / fades.out)
+                                       : 1.0;
+                curvePower += in * in * out * out;
+            }
+            const double measured = std::sqrt(power / kWindow);
+            const double expected = level * std::sqrt(curvePower / kWindow);
+            const bool inFadeIn = at < fades.in;
+            const bool inFadeOut = at + kWindow > kClipFrames - fades.out;
+            if (!inFadeIn && !inFadeOut) {
+                EXPECT_NEAR(decibels(measured / level), 0.0, 0.01) << "window at " << at;
+                continue;
+            }
+            const bool nearAnEdge = at < kWindow || (inFadeIn && at + 2 * kWindow > fades.in) ||
+                                    (inFadeOut && at < kClipFrames - fades.out + kWindow) ||
+                                    at + 2 * kWindow > kClipFrames;
+            if (nearAnEdge) continue;
+            ++checkedInFades;
+            EXPECT_NEAR(decibels(measured / expected), 0.0, 0.5) << "window at " << at;
+        }
+        if (c.faded) {
+            EXPECT_GT(checkedInFades, 50);
+        }
     }
 }
 
