@@ -286,6 +286,54 @@ bench_join_lossless() {
 }
 bench_join_lossless
 
+# A faded cut: ten minutes of the 60-minute 320 kbps MP3 with 2 s fades at
+# both ends, made by copying frames (only those under the fades encoded),
+# against the same cut re-encoded whole and against ffmpeg re-encoding the
+# range through its afade filter.
+bench_fades() {
+    local name=cut-mp3-fades
+    local sides=(copied reencode ffmpegfade)
+    local side
+    for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
+    local fs=$((LEN * 2)) fe=$((LEN * 3))
+    local zargs="cut $INPUTS/sixty320.mp3 --start $(timecode $fs) --end $(timecode $fe)"
+    zargs="$zargs --fade-in 2 --fade-out 2"
+    echo "case $name: $RUNS runs each, interleaved" >&2
+    local r i
+    for ((r = 0; r < RUNS; r++)); do
+        for ((i = 0; i < 3; i++)); do
+            side="${sides[$(((r + i) % 3))]}"
+            local out="$WORK/out/$name/$side"
+            case "$side" in
+            # shellcheck disable=SC2086
+            copied) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" ;;
+            # shellcheck disable=SC2086
+            reencode) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" --reencode ;;
+            ffmpegfade) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
+                -loglevel error -y -ss "$fs" -to "$fe" -i "$INPUTS/sixty320.mp3" \
+                -af "afade=t=in:d=2,afade=t=out:st=$((fe - fs - 2)):d=2" -c:a libmp3lame \
+                -b:a 320k "$out/sixty320.mp3" ;;
+            esac
+        done
+    done
+    grep -q '^frames copied' "$RESULTS/$name.copied.out" ||
+        { echo "FAILED: the faded cut did not copy frames" >&2; exit 1; }
+    local ct rt ft cc rc fc
+    ct=$(awk '{print $1}' "$RESULTS/$name.copied" | median)
+    rt=$(awk '{print $1}' "$RESULTS/$name.reencode" | median)
+    ft=$(awk '{print $1}' "$RESULTS/$name.ffmpegfade" | median)
+    cc=$(awk '{print $3}' "$RESULTS/$name.copied" | median)
+    rc=$(awk '{print $3}' "$RESULTS/$name.reencode" | median)
+    fc=$(awk '{print $3}' "$RESULTS/$name.ffmpegfade" | median)
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
+    printf '| wall | %.3f s | %.2f s | %.2f s | %.1f | %.1f |\n' \
+        "$ct" "$rt" "$ft" "$(ratio "$rt" "$ct")" "$(ratio "$ft" "$ct")" >"$RESULTS/fade-table"
+    printf '| CPU | %.2f s | %.2f s | %.2f s | %.1f | %.1f |\n' \
+        "$cc" "$rc" "$fc" "$(ratio "$rc" "$cc")" "$(ratio "$fc" "$cc")" >>"$RESULTS/fade-table"
+    grep -h '^frames copied' "$RESULTS/$name.copied.out" | head -1 >"$RESULTS/fade-way"
+}
+bench_fades
+
 LOAD_AFTER="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
@@ -315,3 +363,10 @@ echo
 echo "| median | lossless | --reencode | ffmpeg concat copy | speed-up over re-encoding | lossless / concat copy |"
 echo "|---|---|---|---|---|---|"
 cat "$RESULTS/join-table"
+echo
+echo "Cut of $((LEN / 60)) minutes of sixty320.mp3 with 2 s fades in and out: zorvani-cli copying"
+echo "frames ($(cat "$RESULTS/fade-way")), zorvani-cli --reencode, ffmpeg afade re-encoding at 320k."
+echo
+echo "| median | copied | --reencode | ffmpeg afade | speed-up over re-encoding | over ffmpeg |"
+echo "|---|---|---|---|---|---|"
+cat "$RESULTS/fade-table"

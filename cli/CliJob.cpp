@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "InputFile.h"
@@ -140,13 +141,27 @@ bool ParseOptions(const std::vector<std::string>& args,
 
 std::string WayLine(const AVConvert& engine) {
     if (engine.m_lossless && engine.m_framesEncoded == 0) return "lossless frame copy";
+    const bool faded = engine.m_cutFades.in > 0 || engine.m_cutFades.out > 0 ||
+                       engine.m_cutFades.clickGuard || engine.m_joinCrossfade > 0;
     if (engine.m_lossless)
         return "frames copied, " + std::to_string(engine.m_framesEncoded) + " of " +
                std::to_string(engine.m_framesEncoded + engine.m_framesCopied) +
-               " re-encoded at the seams and edges";
+               (faded ? " re-encoded at the seams, edges and fades"
+                      : " re-encoded at the seams and edges");
     if (!engine.m_reencodeReason.empty())
         return "re-encoded: " + PrintablePath(engine.m_reencodeReason);
     return "re-encoded";
+}
+
+std::optional<double> ParseSeconds(const char* option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
+        std::fprintf(stderr, "zorvani-cli: %s \"%s\" is not a number of seconds\n", option,
+                     PrintablePath(text).c_str());
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,16 +28,17 @@ bool ProbeForJob(AVConvert& engine, const std::string& path);
 // still finishes the file. Returns true when the user stopped the job.
 bool FollowWorker(AVConvert& engine, const std::string& label);
 
+// How the job made its output: "lossless frame copy", "frames copied, 2 of
+// 80 re-encoded at the seams and edges" (", edges and fades" with fades), or
+// "re-encoded: <why>" when a copy was possible in principle, else
+// "re-encoded".
+std::string WayLine(const AVConvert& engine);
+
 // The line for a finished entry that did not complete: its reason when the
 // engine gave one, else "<file>: Failure"; for the entry a stop came in
 // "Stopped, partly kept (<length in the kept file>)", and "Not reached" for
 // an entry none of whose audio is in the output. Paths are printable (see
 // PrintablePath).
-// How the job made its output: "lossless frame copy", "frames copied, 2 of
-// 80 re-encoded at the seams and edges", or "re-encoded: <why>" when a copy
-// was possible in principle, else "re-encoded".
-std::string WayLine(const AVConvert& engine);
-
 std::string EntryFailureLine(const AVConvert& engine, int index, const std::string& file);
 
 // Reads "--name value" options; false with a message on an unknown option or
@@ -46,5 +48,10 @@ bool ParseOptions(const std::vector<std::string>& args,
                   const std::vector<std::string>& valueOptions,
                   std::vector<std::pair<std::string, std::string>>& options,
                   std::vector<std::string>& positional);
+
+// A number of seconds ("2", "0.25"); prints why and gives nothing when the
+// text is not one. Negative numbers are read, for the caller to refuse with
+// its own reason.
+std::optional<double> ParseSeconds(const char* option, const std::string& text);
 
 }  // namespace cli

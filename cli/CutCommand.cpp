@@ -1,4 +1,5 @@
-// zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode]:
+// zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode]
+// [--fade-in SECONDS] [--fade-out SECONDS] [--fade-curve linear|cosine] [--click-guard]:
 // cuts the range into DIR/<name>.mp3 (or the next free name) the way the
 // cutter window does, with a progress bar; Ctrl-C, SIGTERM and SIGHUP stop
 // and keep what was cut so far. An MP3 cut at its own settings copies its
@@ -15,11 +16,16 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
+#include "GainEnvelope.h"
 #include "PrintPath.h"
 #include "StopSignals.h"
 #include "TimeCode.h"
 
 namespace {
+
+constexpr const char* kCutUsage =
+    "cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode] "
+    "[--fade-in SECONDS] [--fade-out SECONDS] [--fade-curve linear|cosine] [--click-guard]";
 
 int RunCut(const std::vector<std::string>& args) {
     // Before anything is opened: a stop signal during the probe ends the
@@ -29,20 +35,37 @@ int RunCut(const std::vector<std::string>& args) {
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
     std::vector<std::string> valueArgs = args;
-    const auto reencode = std::remove(valueArgs.begin(), valueArgs.end(), "--reencode");
-    const bool forceReencode = reencode != valueArgs.end();
-    valueArgs.erase(reencode, valueArgs.end());
-    if (!cli::ParseOptions(valueArgs, {"--start", "--end", "--out"}, options, files)) return 2;
+    const auto takeFlag = [&](const char* flag) {
+        const auto found = std::remove(valueArgs.begin(), valueArgs.end(), flag);
+        const bool given = found != valueArgs.end();
+        valueArgs.erase(found, valueArgs.end());
+        return given;
+    };
+    const bool forceReencode = takeFlag("--reencode");
+    FadeSeconds fades;
+    fades.clickGuard = takeFlag("--click-guard");
+    if (!cli::ParseOptions(valueArgs,
+                           {"--start", "--end", "--out", "--fade-in", "--fade-out", "--fade-curve"},
+                           options, files))
+        return 2;
     std::string start, end, folder = ".";
+    bool curveKnown = true;
     for (const auto& [name, value] : options) {
         if (name == "--start") start = value;
         if (name == "--end") end = value;
         if (name == "--out") folder = value;
+        if (name == "--fade-in" || name == "--fade-out") {
+            const std::optional<double> seconds = cli::ParseSeconds(name.c_str(), value);
+            if (!seconds) return 2;
+            (name == "--fade-in" ? fades.in : fades.out) = *seconds;
+        }
+        if (name == "--fade-curve") {
+            curveKnown = value == "linear" || value == "cosine";
+            fades.curve = value == "linear" ? FadeCurve::Linear : FadeCurve::Cosine;
+        }
     }
-    if (files.size() != 1 || start.empty() || end.empty()) {
-        std::fprintf(stderr,
-                     "usage: zorvani-cli cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff "
-                     "[--out DIR] [--reencode]\n");
+    if (files.size() != 1 || start.empty() || end.empty() || !curveKnown) {
+        std::fprintf(stderr, "usage: zorvani-cli %s\n", kCutUsage);
         return 2;
     }
     const std::string& input = files[0];
@@ -61,6 +84,15 @@ int RunCut(const std::vector<std::string>& args) {
 
     AVConvert engine;
     if (!cli::ProbeForJob(engine, input)) return 1;
+    // Fades that do not fit the clip are refused before anything is written;
+    // an end past the audio ends the clip with the audio.
+    const double clipEnd = std::min(MsToEngineSeconds(*endMs), double(engine.m_defaultEndUs) / 1e6);
+    const std::string fadeProblem = FadeProblem(fades, clipEnd - MsToEngineSeconds(*startMs));
+    if (!fadeProblem.empty()) {
+        std::fprintf(stderr, "zorvani-cli: %s: %s\n", cli::PrintablePath(input).c_str(),
+                     fadeProblem.c_str());
+        return 2;
+    }
     if (cli::StopSignals::Raised()) {
         std::printf("Stopped before any audio was cut; no file written\n");
         return 1;
@@ -68,6 +100,7 @@ int RunCut(const std::vector<std::string>& args) {
     // The source's own bit rate, rate and channels, as in the cutter window.
     CutJob job{input, folder, MsToEngineSeconds(*startMs), MsToEngineSeconds(*endMs)};
     job.frameCopyAllowed = !forceReencode;
+    job.fades = fades;
     engine.Start(job);
     const bool stopped = cli::FollowWorker(engine, input);
 
@@ -92,9 +125,10 @@ int RunCut(const std::vector<std::string>& args) {
 }
 
 const cli::CommandRegistration reg{
-    "cut", "cut FILE --start hh:mm:ss.fff --end hh:mm:ss.fff [--out DIR] [--reencode]",
+    "cut", kCutUsage,
     "cut a range of a file into an MP3; an MP3 at its own settings is cut by copying its "
-    "frames, exact to the sample, unless --reencode",
+    "frames, exact to the sample, unless --reencode; fades re-encode only the frames under them "
+    "(curve cosine, equal power, unless linear; --click-guard: 5 ms fades at the edges)",
     &RunCut};
 
 }  // namespace

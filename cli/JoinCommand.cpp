@@ -1,5 +1,5 @@
 // zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100]
-// [--channels 2] [--reencode]: joins the files in order into one MP3 the way
+// [--channels 2] [--reencode] [--crossfade SECONDS]: joins the files in order into one MP3 the way
 // the joiner window does: MP3 files of one rate and channel count are joined
 // by copying their frames unless settings or --reencode are given (the
 // command says which way it went), reporting "Completed", "Failure: <reason>", "Stopped, partly
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@
 #include "CliJob.h"
 #include "CommandRegistry.h"
 #include "EncoderChoice.h"
+#include "GainEnvelope.h"
 #include "PrintPath.h"
 #include "StopSignals.h"
 #include "TimeCode.h"
 
 namespace {
+
+constexpr const char* kJoinUsage =
+    "join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100] [--channels 2] [--reencode] "
+    "[--crossfade SECONDS]";
 
 // "128k", "128000": bit/s; 0 when the text is not a positive number.
 int32_t ParseNumber(const std::string& text, bool allowKilo) {
@@ -47,9 +53,10 @@ int RunJoin(const std::vector<std::string>& args) {
     const auto reencode = std::find(valueArgs.begin(), valueArgs.end(), "--reencode");
     const bool forceReencode = reencode != valueArgs.end();
     if (forceReencode) valueArgs.erase(reencode);
-    if (!cli::ParseOptions(valueArgs, {"--out", "--bitrate", "--rate", "--channels"}, options,
-                           files))
+    if (!cli::ParseOptions(valueArgs, {"--out", "--bitrate", "--rate", "--channels", "--crossfade"},
+                           options, files))
         return 2;
+    double crossfade = 0.0;
     bool settingsGiven = false;
     // The output settings' start-up values.
     std::string folder = ".";
@@ -59,13 +66,22 @@ int RunJoin(const std::vector<std::string>& args) {
         if (name == "--bitrate") bitRate = ParseNumber(value, true);
         if (name == "--rate") rate = ParseNumber(value, false);
         if (name == "--channels") channels = ParseNumber(value, false);
+        if (name == "--crossfade") {
+            const std::optional<double> seconds = cli::ParseSeconds("--crossfade", value);
+            if (!seconds) return 2;
+            crossfade = *seconds;
+            continue;
+        }
         if (name != "--out") settingsGiven = true;
     }
     if (files.size() < 2 || bitRate <= 0 || rate <= 0 || channels <= 0 ||
         int(files.size()) > AVConvert::kMaxJobEntries) {
-        std::fprintf(stderr,
-                     "usage: zorvani-cli join FILE FILE... [--out DIR] [--bitrate 128k] "
-                     "[--rate 44100] [--channels 2] [--reencode]\n");
+        std::fprintf(stderr, "usage: zorvani-cli %s\n", kJoinUsage);
+        return 2;
+    }
+    const std::string crossfadeProblem = CrossfadeProblem(crossfade, -1);
+    if (!crossfadeProblem.empty()) {
+        std::fprintf(stderr, "zorvani-cli: %s\n", crossfadeProblem.c_str());
         return 2;
     }
 
@@ -83,6 +99,7 @@ int RunJoin(const std::vector<std::string>& args) {
     JoinJob job{{}, folder, ".mp3", std::nullopt};
     if (settingsGiven) job.encoding = JobEncoding{bitRate, rate, channels};
     job.frameCopyAllowed = !forceReencode;
+    job.crossfadeSeconds = crossfade;
     for (const std::string& file : files) {
         // Every file is probed as the joiner list does when it is added; the
         // row's range is the whole file.
@@ -92,6 +109,21 @@ int RunJoin(const std::vector<std::string>& args) {
         }
         if (!cli::ProbeForJob(engine, file)) return 1;
         job.rows.push_back({file, 0.0, MsToEngineSeconds(EngineUsToMs(engine.m_defaultEndUs))});
+    }
+    // A crossfade longer than either neighbour of a seam is refused before
+    // anything is written.
+    for (size_t i = 0; crossfade > 0 && i + 1 < job.rows.size(); ++i) {
+        const JoinRow& a = job.rows[i];
+        const JoinRow& b = job.rows[i + 1];
+        const bool firstShorter = a.endSeconds - a.startSeconds <= b.endSeconds - b.startSeconds;
+        const JoinRow& shorter = firstShorter ? a : b;
+        const std::string problem =
+            CrossfadeProblem(crossfade, shorter.endSeconds - shorter.startSeconds);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "zorvani-cli: %s: %s\n", cli::PrintablePath(shorter.input).c_str(),
+                         problem.c_str());
+            return 2;
+        }
     }
     if (!engine.Start(job)) {
         for (const std::string& reason : engine.m_entryReasons)
@@ -123,8 +155,8 @@ int RunJoin(const std::vector<std::string>& args) {
 }
 
 const cli::CommandRegistration reg{
-    "join",
-    "join FILE FILE... [--out DIR] [--bitrate 128k] [--rate 44100] [--channels 2] [--reencode]",
-    "join files in order into one MP3", &RunJoin};
+    "join", kJoinUsage,
+    "join files in order into one MP3, gaplessly or overlapping by an equal-power crossfade",
+    &RunJoin};
 
 }  // namespace

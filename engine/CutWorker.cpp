@@ -6,8 +6,10 @@
 #include "EntryOutput.h"
 #include "FrameCopyEntry.h"
 #include "InputFile.h"
+#include "MediaOpen.h"
 #include "OutputFile.h"
 #include "RangeRules.h"
+#include "SampleShaping.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ bool SeekBefore(const InputFile& input, int64_t startSample, int rate, int64_t o
     if (startSample <= leadSamples || origin == AV_NOPTS_VALUE) return false;
     const int64_t target =
         origin + av_rescale_q(startSample - leadSamples, AVRational{1, rate}, stream->time_base);
-    return av_seek_frame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
+    return SeekFrame(input.format.get(), input.audioStream, target, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 // The end of a cut is its start plus its length; whole microseconds absorb
@@ -49,24 +51,31 @@ void CutEntry(AVConvert& engine, int index) {
     if (!engine.OpenInput()) return;
     InputFile& input = *engine.m_input;
     const AVCodecContext* decoder = input.audioDecoder.get();
-    // An empty, reversed or out-of-audio range is refused before anything is
-    // written, however the cut is made.
     const std::string inputPath = engine.InputPathAt(index);
-    std::string problem;
-    TimestampDrift drift;
-    const SampleRange range = InputRange(engine, index, inputPath, input, drift, problem);
-    if (!problem.empty()) {
-        engine.FailEntry(index, inputPath + ": " + problem);
-        engine.m_input.reset();
-        return;
-    }
     if (engine.m_cutKeepsSourceSettings) {
         // The output is always MP3: only the source's bit rate, rate and
         // channels are taken.
         engine.TakeAudioFacts(decoder);
         engine.m_audioCodecId = kCodecIdMp3;
     }
+    // A copy of an MP3's frames counts the samples from its own scan of the
+    // frames; a range it cannot copy (empty, past the audio, too short for
+    // its fades) comes back here to be refused or encoded.
     if (CutByFrameCopy(engine, index)) return;
+    // An empty, reversed or out-of-audio range is refused before anything is
+    // written, however the cut is made.
+    std::string problem;
+    TimestampDrift drift;
+    const SampleRange range = InputRange(engine, index, inputPath, input, drift, problem);
+    // Fades that do not fit the audio in the range are refused too, also
+    // for a range that ends past the audio.
+    if (problem.empty())
+        problem = FadeProblem(engine.m_cutFades, double(range.length()) / decoder->sample_rate);
+    if (!problem.empty()) {
+        engine.FailEntry(index, inputPath + ": " + problem);
+        engine.m_input.reset();
+        return;
+    }
     // A job's own settings are used as given. Without them an MP3 keeps its
     // bit rate; anything else (whose bit rate means nothing to MP3) becomes a
     // 128 kbps MP3.
@@ -108,6 +117,18 @@ void CutEntry(AVConvert& engine, int index) {
     pump.outputLimit =
         SecondsToSample(endSeconds, outRate) - SecondsToSample(startSeconds, outRate);
     const double length = double(pump.outputLimit) / outRate;
+    // The fades shape the samples the encoder gets, counted from the start
+    // point; the fade out ends where the clip does, also when the range ends
+    // past the audio.
+    const Fades fades = FadesAtRate(engine.m_cutFades, outRate);
+    const int64_t clipSamples =
+        std::min(pump.outputLimit, av_rescale(range.length(), outRate, rate));
+    const AVCodecContext* encoder = output.encoder();
+    converter.SetShaper([&, position = int64_t(0)](uint8_t* const* planes, int count) mutable {
+        ShapeSamples(planes, encoder->sample_fmt, encoder->ch_layout.nb_channels, count, fades,
+                     clipSamples, position);
+        position += count;
+    });
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
         engine.m_percent = int32_t(std::clamp(engine.m_audioClock * 100.0 / length, 0.0, 100.0));

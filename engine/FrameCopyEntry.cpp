@@ -84,7 +84,8 @@ bool CutByFrameCopy(AVConvert& engine, int index) {
     if (source < 0) return false;
     Mp3Render render;
     Edit edit;
-    edit.segments.push_back({engine.InputPathAt(index), source, start, end, {}});
+    edit.segments.push_back(
+        {engine.InputPathAt(index), source, start, end, FadesAtRate(engine.m_cutFades, rate)});
     if (!render.Prepare(std::move(edit))) {
         engine.m_reencodeReason = render.why();
         return false;

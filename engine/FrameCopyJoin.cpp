@@ -14,6 +14,7 @@
 #include "InputFile.h"
 #include "MediaOpen.h"
 #include "Mp3Render.h"
+#include "RangeRules.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ bool JoinByFrameCopy(AVConvert& engine) {
         // The join carries the tags of its first row that has any.
         if (id3.empty()) id3 = Id3TagBytes(input.format.get(), audio);
         edit.segments.push_back({path, descriptor, 0, std::numeric_limits<int64_t>::max(), {}});
+        // Rows of other rates are refused by the renderer; the first one's
+        // rate counts the crossfade.
+        if (edit.segments.size() == 1)
+            edit.crossfade = SecondsToSample(engine.m_joinCrossfade, audio->codecpar->sample_rate);
         rows.push_back(i);
         engine.m_input.reset();
     }
@@ -91,8 +96,8 @@ bool JoinByFrameCopy(AVConvert& engine) {
     const int rate = render.sampleRate();
     // Where each row ends in the output, to tell which row a stop came in.
     std::vector<int64_t> ends;
-    int64_t at = 0;
-    for (size_t s = 0; s < rows.size(); ++s) ends.push_back(at += render.segmentLength(s));
+    for (size_t s = 0; s < rows.size(); ++s)
+        ends.push_back(render.segmentStart(s) + render.segmentLength(s));
     const auto rowAt = [&](int64_t sample) {
         const size_t s = size_t(std::upper_bound(ends.begin(), ends.end(), sample) - ends.begin());
         return std::min(s, rows.size() - 1);
@@ -111,14 +116,12 @@ bool JoinByFrameCopy(AVConvert& engine) {
         engine.SetOutputPath(first, output.path());
         engine.m_writtenPath = output.path();
         engine.m_audioClock = double(written) / rate;
-        int64_t begin = 0;
         for (size_t s = 0; s < rows.size(); ++s) {
             const int row = rows[s];
             const int64_t length = render.segmentLength(s);
-            const int64_t kept = std::clamp<int64_t>(written - begin, 0, length);
+            const int64_t kept = std::clamp<int64_t>(written - render.segmentStart(s), 0, length);
             engine.m_entrySeconds[size_t(row)] = double(kept) / rate;
             if (kept == length) engine.m_fileStatus[size_t(row)] = kStatusCompleted;
-            begin += length;
         }
         const bool stopped = result == Mp3Render::Result::Stopped;
         if (!stopped) engine.m_percent = 100;

@@ -9,13 +9,24 @@
 #include "InputFile.h"
 #include "MediaOpen.h"
 #include "OutputFile.h"
+#include "RangeRules.h"
+#include "SampleShaping.h"
 
 // One encoder and one FIFO serve the whole output: every input gets its own
 // decoder and converter and appends to the shared FIFO, and only the end of
 // the join flushes the FIFO and drains the encoder. So the junctions carry
-// neither inserted silence nor lost samples.
+// neither inserted silence nor lost samples. A crossfade keeps the last
+// samples of each input back in the FIFO, takes them out at its end and lays
+// them, faded out, over the next input's first samples, faded in.
 
 namespace {
+
+// The overlap of neighbouring inputs, in output samples, and the end of the
+// input before that is still to be laid over the next one.
+struct Crossfade {
+    int64_t length = 0;
+    std::vector<float> tail;
+};
 
 int32_t JoinPercent(double clockSeconds, int32_t totalSeconds) {
     // Without a usable total there is no percentage to show.
@@ -43,7 +54,8 @@ TagSource JoinTagSource(const AVConvert& engine, int index, InputFormatPtr& hold
 }
 
 // The output is named after the entry that created it (`outputEntry`).
-void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, int& outputEntry) {
+void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, int& outputEntry,
+               Crossfade& crossfade) {
     auto& status = engine.m_fileStatus[size_t(index)];
     if (!engine.OpenInput()) return;
     SampleConverter converter;
@@ -67,12 +79,32 @@ void JoinEntry(AVConvert& engine, int index, const EncoderSettings& settings, in
 
     InputFile& input = *engine.m_input;
     OutputFile& output = *engine.m_output;
+    const AVCodecContext* encoder = output.encoder();
+    const int channels = encoder->ch_layout.nb_channels;
+    if (crossfade.length == 0 && engine.m_joinCrossfade > 0) {
+        crossfade.length = SecondsToSample(engine.m_joinCrossfade, encoder->sample_rate);
+        output.HoldBack(int(crossfade.length));
+    }
+    if (!crossfade.tail.empty()) {
+        converter.SetShaper([&, position = int64_t(0)](uint8_t* const* planes, int count) mutable {
+            MixCrossfade(planes, encoder->sample_fmt, channels, count, position, crossfade.tail,
+                         crossfade.length);
+            position += count;
+        });
+    }
     AudioPump pump(input, output, converter, engine.m_stopRequested);
     pump.afterDecode = [&] {
         engine.m_audioClock = output.SecondsSent();
         engine.m_percent = JoinPercent(engine.m_audioClock, engine.m_joinTotalSeconds);
     };
     const PumpEnd end = pump.Run();
+    // An input shorter than the overlap (refused before the join starts
+    // when the lengths are known) takes what it can of the tail.
+    if (!crossfade.tail.empty() && pump.samplesQueued() > 0) crossfade.tail.clear();
+    if (crossfade.length > 0 && crossfade.tail.empty() &&
+        (end == PumpEnd::EndOfInput || end == PumpEnd::LimitReached) && pump.samplesQueued() > 0)
+        crossfade.tail =
+            TakeFifoTail(output.fifo(), encoder->sample_fmt, channels, int(crossfade.length));
     // A failed output is dealt with once, for every entry, at the end. A
     // stopped entry stays pending: what it gave before the stop is kept, but
     // it is not complete.
@@ -122,6 +154,26 @@ void JoinWorker(AVConvert* engine) {
     engine->m_audioClock = 0.0;
     // MP3 rows at their own settings are joined by copying their frames.
     if (JoinByFrameCopy(*engine)) return;
+    // A crossfade longer than a neighbour of its seam is refused before
+    // anything is written.
+    int previous = -1;
+    for (int i = 0; engine->m_joinCrossfade > 0 && i < count; ++i) {
+        if (engine->InputPathAt(i).empty()) continue;
+        const auto length = [&](int row) {
+            return engine->m_clipEnd[size_t(row)] - engine->m_clipStart[size_t(row)];
+        };
+        if (previous >= 0) {
+            const int shorter = length(previous) <= length(i) ? previous : i;
+            const std::string problem = CrossfadeProblem(engine->m_joinCrossfade, length(shorter));
+            if (!problem.empty()) {
+                engine->FailEntry(shorter, engine->InputPathAt(shorter) + ": " + problem);
+                engine->m_currentIndex = engine->m_fileCount;
+                return;
+            }
+        }
+        previous = i;
+    }
+    Crossfade crossfade;
     int outputEntry = -1;
     // The entry a stop came in; whether it had begun to give audio, and
     // where that audio begins in the output.
@@ -138,7 +190,7 @@ void JoinWorker(AVConvert* engine) {
         // itself runs on across entries.
         engine->m_percent = -1;
         entryStart = engine->m_output ? engine->m_output->SecondsSent() : 0.0;
-        JoinEntry(*engine, i, settings, outputEntry);
+        JoinEntry(*engine, i, settings, outputEntry, crossfade);
         if (engine->m_output)
             engine->m_entrySeconds[size_t(i)] = engine->m_output->SecondsSent() - entryStart;
         // A stop inside an entry leaves it pending, the last entry too.
@@ -155,6 +207,12 @@ void JoinWorker(AVConvert* engine) {
     // The output is finished whenever its header was written: after the last
     // entry, also when that entry failed, and after a stop.
     const bool stopped = stoppedEntry >= 0;
+    // The last input's end has nothing to be laid over: it plays as it is.
+    if (engine->m_output && !crossfade.tail.empty()) {
+        const AVCodecContext* encoder = engine->m_output->encoder();
+        AppendFloats(engine->m_output->fifo(), encoder->sample_fmt, encoder->ch_layout.nb_channels,
+                     crossfade.tail);
+    }
     if (engine->m_output) {
         FinishOutput(*engine, count, outputEntry, stopped);
         // Finishing flushes the samples still queued: the stopped entry's

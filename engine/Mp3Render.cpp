@@ -65,6 +65,30 @@ mp3::FrameHeader SilentHeader(const mp3::FrameHeader& model, int index) {
     return HeaderOf(WithBitRateIndex(model.bits | 0x00010000u, index)).value_or(model);
 }
 
+// The LAME tag of a source carries the CRC of its audio frames as their
+// encoder wrote them. When the bytes still give it, every frame is the
+// encoder's own and decodes, and the frames are copied without the decode
+// check, which costs more than the rest of a copy together; a source without
+// one, or whose bytes changed since, is checked frame by frame.
+bool MusicIsAsEncoded(const mp3::FrameScan& scan, mp3::FileSource& file) {
+    if (!scan.tag || !scan.tag->lame || scan.frames.empty()) return false;
+    const uint64_t begin = scan.firstOffset + scan.tagFrameLength;
+    const uint64_t end = scan.firstOffset + scan.tag->lame->musicLength;
+    const mp3::FrameRecord& last = scan.frames.back();
+    if (end <= begin || end > scan.fileSize || scan.frames.front().offset != begin ||
+        last.offset + last.length > end)
+        return false;
+    std::vector<uint8_t> block(size_t(1) << 20);
+    uint16_t crc = 0;
+    for (uint64_t at = begin; at < end;) {
+        const size_t size = size_t(std::min<uint64_t>(block.size(), end - at));
+        if (file.ReadAt(at, block.data(), size) != size) return false;
+        crc = mp3::Crc16(block.data(), size, crc);
+        at += size;
+    }
+    return crc == scan.tag->lame->musicCrc;
+}
+
 }  // namespace
 
 struct Mp3Render::Source {
@@ -73,9 +97,11 @@ struct Mp3Render::Source {
     mp3::FrameScan scan;
     mp3::Timeline timeline;
     int64_t start = 0, end = 0;  // the segment, on the source's timeline
+    Fades fades;                 // its envelope, a crossfade's fades included
     int64_t outStart = 0;        // its first sample in the output
     int64_t shift = 0;           // output raw index - source raw index
     bool aligned = false;        // its frames line up with the output's
+    bool asEncoded = false;      // its music CRC holds: no frame needs a decode check
 };
 
 Mp3Render::Mp3Render() = default;
@@ -83,6 +109,10 @@ Mp3Render::~Mp3Render() = default;
 
 int64_t Mp3Render::segmentLength(size_t index) const {
     return index < m_sources.size() ? m_sources[index]->end - m_sources[index]->start : 0;
+}
+
+int64_t Mp3Render::segmentStart(size_t index) const {
+    return index < m_sources.size() ? m_sources[index]->outStart : 0;
 }
 
 int Mp3Render::constantBitRate() const {
@@ -140,10 +170,16 @@ bool Mp3Render::Prepare(Edit edit) {
             return false;
         }
         source->timeline = *timeline;
+        source->asEncoded = MusicIsAsEncoded(scan, source->file);
         source->start = std::max<int64_t>(0, segment.start);
         source->end = std::min(segment.end, timeline->length);
         if (source->start >= source->end) {
             m_why = segment.name + ": the range holds no audio";
+            return false;
+        }
+        source->fades = segment.fades;
+        if (source->fades.in + source->fades.out > source->end - source->start) {
+            m_why = segment.name + ": the fades are longer than the range";
             return false;
         }
         const mp3::FrameHeader& first = *scan.first;
@@ -156,6 +192,21 @@ bool Mp3Render::Prepare(Edit edit) {
             }
         }
         m_sources.push_back(std::move(source));
+    }
+    // A crossfade is the fade out of one segment and the fade in of the next
+    // over the same samples, with the equal-power curve.
+    m_crossfade = std::max<int64_t>(0, edit.crossfade);
+    for (size_t i = 0; m_crossfade > 0 && i + 1 < m_sources.size(); ++i) {
+        Source& before = *m_sources[i];
+        Source& after = *m_sources[i + 1];
+        if (m_crossfade > std::min(before.end - before.start, after.end - after.start)) {
+            m_why =
+                "the crossfade is longer than " +
+                (before.end - before.start < after.end - after.start ? before.name : after.name);
+            return false;
+        }
+        before.fades.out = after.fades.in = m_crossfade;
+        before.fades.curve = after.fades.curve = FadeCurve::Cosine;
     }
     const mp3::FrameHeader& model = *m_sources.front()->scan.first;
     m_rate = model.sampleRate;
@@ -177,7 +228,7 @@ bool Mp3Render::PlanFrames() {
     for (const auto& source : m_sources) {
         const int64_t grid = FloorMod(source->start + source->timeline.skip - outStart, m_spf);
         framesInClass[size_t(grid)] += (source->end - source->start) / m_spf;
-        outStart += source->end - source->start;
+        outStart += source->end - source->start - m_crossfade;
     }
     const int64_t firstGrid = FloorMod(firstRaw, m_spf);
     int64_t bestGrid = firstGrid;
@@ -215,7 +266,9 @@ bool Mp3Render::PlanFrames() {
         }
     }
     const int64_t copyDelay = firstRaw - prerollFrame * m_spf + carryFrames * m_spf;
-    if (bestGrid == firstGrid && copyDelay >= mp3::kDecoderDelay &&
+    // A fade in starts from silence: the frames before it are encoded too, so
+    // that no copied frame's sound leaks into its first samples.
+    if (bestGrid == firstGrid && first.fades.in == 0 && copyDelay >= mp3::kDecoderDelay &&
         copyDelay - mp3::kDecoderDelay <= kMaxTagSamples) {
         m_startCopied = true;
         m_prerollFrame = prerollFrame;
@@ -240,9 +293,9 @@ bool Mp3Render::PlanFrames() {
         source->outStart = at;
         source->shift = m_delay + at - source->start - source->timeline.skip;
         source->aligned = FloorMod(source->shift, m_spf) == 0;
-        at += source->end - source->start;
+        m_length = at + source->end - source->start;
+        at = m_length - m_crossfade;
     }
-    m_length = at;
     size_t frames = size_t((m_delay + m_length + m_spf - 1) / m_spf);
     frames = std::max(frames, kFewestFrames);
     const int64_t padding = int64_t(frames) * m_spf + mp3::kDecoderDelay - m_delay - m_length;
@@ -259,15 +312,20 @@ bool Mp3Render::PlanFrames() {
         const int64_t playedEnd = std::min(end, m_delay + m_length);
         size_t segment = 0;
         if (playedBegin < playedEnd) {
-            // Every played sample of the frame from one segment.
-            segment = SegmentAt(playedBegin);
-            if (SegmentAt(playedEnd - 1) != segment) continue;
+            // Every played sample of the frame from one segment, at full
+            // gain.
+            const int plain = PlainSegment(playedBegin - m_delay, playedEnd - m_delay);
+            if (plain < 0) continue;
+            segment = size_t(plain);
         } else if (end <= m_delay) {
             // Before the start: the first segment's preroll, copied only as
             // the plain cut's plan has it.
             if (!m_startCopied) continue;
         } else {
+            // After the end: the frames that hold the padding, copied unless
+            // a fade out ends in silence there.
             segment = m_sources.size() - 1;
+            if (m_sources[segment]->fades.out > 0) continue;
         }
         const Source& source = *m_sources[segment];
         if (!source.aligned) continue;
@@ -293,11 +351,17 @@ bool Mp3Render::PlanFrames() {
     return true;
 }
 
-size_t Mp3Render::SegmentAt(int64_t raw) const {
-    const int64_t sample = raw - m_delay;
-    for (size_t i = 0; i + 1 < m_sources.size(); ++i)
-        if (sample < m_sources[i + 1]->outStart) return i;
-    return m_sources.size() - 1;
+int Mp3Render::PlainSegment(int64_t from, int64_t to) const {
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        const Source& source = *m_sources[i];
+        const int64_t length = source.end - source.start;
+        // Fades cover every overlap, so the part between them is the
+        // segment's alone.
+        if (from >= source.outStart + source.fades.in &&
+            to <= source.outStart + length - source.fades.out)
+            return int(i);
+    }
+    return -1;
 }
 
 bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
@@ -345,15 +409,25 @@ bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
 }
 
 bool Mp3Render::Desired(int64_t fromRaw, int64_t toRaw, std::vector<float>& out) {
-    int64_t at = fromRaw;
-    while (at < toRaw) {
-        const size_t segment = SegmentAt(at);
-        int64_t until = toRaw;
-        if (segment + 1 < m_sources.size())
-            until = std::min(until, m_delay + m_sources[segment + 1]->outStart);
-        const int64_t shift = m_sources[segment]->shift;
-        if (!DecodeSource(segment, at - shift, until - shift, out)) return false;
-        at = until;
+    // Each segment's samples, shaped by its envelope, added where segments
+    // overlap. Before the first and after the last segment, their sources go
+    // on (silent behind a fade), so that an encoder started early or run
+    // late hears what a decoder of the copied frames around it would.
+    const size_t base = out.size();
+    out.resize(base + size_t(toRaw - fromRaw) * size_t(m_channels), 0.0f);
+    std::vector<float> part;
+    for (size_t s = 0; s < m_sources.size(); ++s) {
+        const Source& source = *m_sources[s];
+        const int64_t begin = m_delay + source.outStart;
+        const int64_t length = source.end - source.start;
+        const int64_t from = s == 0 ? fromRaw : std::max(fromRaw, begin);
+        const int64_t to = s + 1 == m_sources.size() ? toRaw : std::min(toRaw, begin + length);
+        if (from >= to) continue;
+        part.clear();
+        if (!DecodeSource(s, from - source.shift, to - source.shift, part)) return false;
+        ApplyFades(source.fades, length, from - begin, part.data(), to - from, m_channels);
+        float* into = out.data() + base + size_t(from - fromRaw) * size_t(m_channels);
+        for (size_t i = 0; i < part.size(); ++i) into[i] += part[i];
     }
     return true;
 }
@@ -456,7 +530,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         ++end;
 
     FrameDecodeCheck check;
-    if (!check.Open()) {
+    if (!source.asEncoded && !check.Open()) {
         m_why = "no MPEG audio decoder to check the frames with";
         return false;
     }
@@ -464,8 +538,10 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
     // The check reads the frames before the run that it reaches back into.
     const uint64_t firstByte = frames[size_t(start.frame)].offset;
     size_t lead = size_t(start.frame);
-    while (lead > 0 && firstByte - frames[lead - 1].offset <= kReservoirLeadBytes) --lead;
-    for (; lead < size_t(start.frame); ++lead) {
+    while (!source.asEncoded && lead > 0 &&
+           firstByte - frames[lead - 1].offset <= kReservoirLeadBytes)
+        --lead;
+    for (; !source.asEncoded && lead < size_t(start.frame); ++lead) {
         bytes.resize(frames[lead].length);
         if (source.file.ReadAt(frames[lead].offset, bytes.data(), bytes.size()) != bytes.size())
             break;
@@ -487,7 +563,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         size_t at = 0;
         for (size_t i = m; i < runEnd; ++i) {
             const mp3::FrameRecord& record = frames[size_t(m_slots[i].frame)];
-            if (!check.Decodes(bytes.data() + at, record.length)) {
+            if (!source.asEncoded && !check.Decodes(bytes.data() + at, record.length)) {
                 const int64_t sample = m_slots[i].frame * m_spf - source.timeline.skip;
                 m_why = "frame at " +
                         FormatSecondsAsTimeCode(double(std::max<int64_t>(sample, 0)) / m_rate) +

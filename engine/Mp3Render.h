@@ -30,7 +30,8 @@ class StretchEncoder;
 // before them so that they join their neighbours without a click, and the
 // last one carries the bytes the next copied frame's main data reaches back
 // into. A LAME tag's delay and padding make the whole output play exactly
-// the segments' samples, gaplessly.
+// the segments' samples, gaplessly. Frames under a segment's fades or a
+// crossfade are encoded from the shaped samples; the rest stay copies.
 class Mp3Render {
 public:
     enum class Result { Completed, Stopped, Failed, Reencode };
@@ -55,8 +56,10 @@ public:
 
     int sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
-    // Samples of segment `index` in the output.
+    // Samples of segment `index` in the output, and where it starts there
+    // (a crossfade lays it over the end of the one before).
     int64_t segmentLength(size_t index) const;
+    int64_t segmentStart(size_t index) const;
     int64_t totalLength() const { return m_length; }
     // After Write: the samples the file plays, and how its frames were made.
     int64_t samplesWritten() const { return m_samplesWritten; }
@@ -74,7 +77,9 @@ private:
         int64_t frame = 0;  // the source's frame, when copied
     };
     bool PlanFrames();
-    size_t SegmentAt(int64_t raw) const;
+    // The segment that alone plays output samples [from, to) at full gain,
+    // or -1.
+    int PlainSegment(int64_t from, int64_t to) const;
     bool Desired(int64_t fromRaw, int64_t toRaw, std::vector<float>& out);
     bool DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw, std::vector<float>& out);
     int64_t CarryNeeded(size_t segment, int64_t frame) const;
@@ -105,6 +110,7 @@ private:
     int m_maxReach = 0;
     int64_t m_delay = 0;  // raw samples before the first played one (tag delay + decoder delay)
     int64_t m_length = 0;
+    int64_t m_crossfade = 0;
     // Follows the frames written, for the tag frame.
     std::optional<mp3::TagFrameWriter> m_tag;
     int64_t m_samplesWritten = 0;

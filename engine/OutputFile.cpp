@@ -223,7 +223,11 @@ bool OutputFile::CreateFile(const std::string& requested) {
 
 bool OutputFile::EncodeFifo(bool all) {
     if (!m_fifo) return false;
-    int available = av_audio_fifo_size(m_fifo.get());
+    const auto ready = [&] {
+        return all ? av_audio_fifo_size(m_fifo.get())
+                   : std::max(0, av_audio_fifo_size(m_fifo.get()) - m_heldBack);
+    };
+    int available = ready();
     while (available >= m_frameSamples || (all && available > 0)) {
         const int count = std::min(available, m_frameSamples);
         if (av_frame_make_writable(m_frame.get()) < 0 ||
@@ -237,7 +241,7 @@ bool OutputFile::EncodeFifo(bool all) {
         m_frame->pts = m_samplesSent;
         m_samplesSent += count;
         if (!SendFrame(m_frame.get())) return false;
-        available = av_audio_fifo_size(m_fifo.get());
+        available = ready();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // False when the encoder refuses a frame or a write fails: the file is
     // lost then, so there is no point in encoding on.
     bool EncodeFifo(bool all);
+    // The last `samples` queued stay in the FIFO when it is encoded short of
+    // all: a crossfade lays the next input over them.
+    void HoldBack(int samples) { m_heldBack = std::max(samples, 0); }
 
     // Flushes the FIFO, drains the encoder and writes the trailer; the
     // container is closed. True when everything reached the file.
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<DescriptorIO> m_io;  // m_format's byte stream
     CodecContextPtr m_encoder;
     AudioFifoPtr m_fifo;
+    int m_heldBack = 0;
     FramePtr m_frame;
     PacketPtr m_packet;
     std::string m_requested;

@@ -365,9 +365,9 @@ int64_t SeekToBlockBefore(const std::string& path, AVFormatContext* format, int 
     if (blockSamples <= 0 || dataStart < 0) return -1;
     const int64_t block = sample / blockSamples;
     const int64_t position = dataStart + block * stream->codecpar->block_align;
-    if (av_seek_frame(format, streamIndex, position, AVSEEK_FLAG_BYTE) >= 0)
+    if (SeekFrame(format, streamIndex, position, AVSEEK_FLAG_BYTE) >= 0)
         return block * blockSamples;
     // Back to the beginning, where a cut that cannot seek reads from.
-    av_seek_frame(format, streamIndex, dataStart, AVSEEK_FLAG_BYTE);
+    SeekFrame(format, streamIndex, dataStart, AVSEEK_FLAG_BYTE);
     return -1;
 }

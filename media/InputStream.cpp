@@ -65,6 +65,11 @@ void InputStream::NoteProgress(double seconds) {
     if (std::isfinite(seconds)) m_lastSeconds = seconds;
 }
 
+void InputStream::SetSeeking(bool seeking) {
+    m_seeking = seeking;
+    m_readSinceProgress = 0;
+}
+
 std::string InputStream::FailureText() const {
     if (m_failure == 0) return {};
     const std::string budget = std::to_string(kJunkBudgetBytes >> 20) + " MB";
@@ -94,9 +99,10 @@ int InputStream::Fail(int code, std::string cause) {
 int InputStream::Read(void* opaque, uint8_t* buffer, int wanted) {
     auto* self = static_cast<InputStream*>(opaque);
     if (self->m_failure != 0) return self->m_failure;
-    if (self->m_readSinceProgress >= kJunkBudgetBytes) return self->Fail(kJunkError, {});
-    uint64_t size = std::min<uint64_t>(uint64_t(std::max(wanted, 0)),
-                                       kJunkBudgetBytes - self->m_readSinceProgress);
+    if (self->m_readSinceProgress >= kJunkBudgetBytes && !self->m_seeking)
+        return self->Fail(kJunkError, {});
+    uint64_t size = uint64_t(std::max(wanted, 0));
+    if (!self->m_seeking) size = std::min(size, kJunkBudgetBytes - self->m_readSinceProgress);
     if (self->m_failAfter >= 0) {
         const uint64_t failAfter = uint64_t(self->m_failAfter);
         if (self->m_readTotal >= failAfter)

@@ -41,6 +41,10 @@ public:
     // A packet came out of the data read so far: the budget starts again,
     // and `seconds` is where the input was when a later failure happens.
     void NoteProgress(double seconds);
+    // A seek is under way: what the demuxer reads to find its place (an MP3
+    // without an index reads every frame up to it) is no junk, whatever its
+    // size. The budget starts again at its end.
+    void SetSeeking(bool seeking);
     // The first read failure (an FFmpeg error code, kJunkError for the
     // budget), or 0.
     int failure() const { return m_failure; }
@@ -61,6 +65,7 @@ private:
     AVIOContext* m_context = nullptr;
     uint64_t m_position = 0;
     uint64_t m_readSinceProgress = 0;
+    bool m_seeking = false;
     bool m_progressed = false;
     double m_lastSeconds = 0.0;
     int m_failure = 0;

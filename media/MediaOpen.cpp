@@ -310,6 +310,37 @@ PacketRead ReadPacket(AVFormatContext* format, AVPacket* packet, std::string& er
     return PacketRead::Packet;
 }
 
+namespace {
+
+// Marks the input's stream as seeking while it lives.
+class SeekingScope {
+public:
+    explicit SeekingScope(const AVFormatContext* format) : m_stream(StreamOf(format)) {
+        if (m_stream != nullptr) m_stream->SetSeeking(true);
+    }
+    ~SeekingScope() {
+        if (m_stream != nullptr) m_stream->SetSeeking(false);
+    }
+    SeekingScope(const SeekingScope&) = delete;
+    SeekingScope& operator=(const SeekingScope&) = delete;
+
+private:
+    InputStream* m_stream;
+};
+
+}  // namespace
+
+int SeekFile(AVFormatContext* format, int stream, int64_t minTimestamp, int64_t timestamp,
+             int64_t maxTimestamp, int flags) {
+    const SeekingScope seeking(format);
+    return avformat_seek_file(format, stream, minTimestamp, timestamp, maxTimestamp, flags);
+}
+
+int SeekFrame(AVFormatContext* format, int stream, int64_t timestamp, int flags) {
+    const SeekingScope seeking(format);
+    return av_seek_frame(format, stream, timestamp, flags);
+}
+
 int DefaultAudioStream(AVFormatContext* format) {
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     return index >= 0 ? index : -1;

@@ -49,6 +49,12 @@ enum class PacketRead { Packet, End, Failed };
 // 00:03:10.200: input/output error").
 PacketRead ReadPacket(AVFormatContext* format, AVPacket* packet, std::string& error);
 
+// avformat_seek_file / av_seek_frame on an input opened here: the reading a
+// seek does to find its place does not count against the junk bound.
+int SeekFile(AVFormatContext* format, int stream, int64_t minTimestamp, int64_t timestamp,
+             int64_t maxTimestamp, int flags);
+int SeekFrame(AVFormatContext* format, int stream, int64_t timestamp, int flags);
+
 // The stream FFmpeg ranks first among the audio streams (the one marked as
 // the default, else the best described), or -1 when there is none.
 int DefaultAudioStream(AVFormatContext* format);

@@ -50,6 +50,7 @@ int64_t SampleConverter::Convert(const uint8_t** input, int count, AVAudioFifo* 
     const int converted = swr_convert(m_resampler.get(), m_buffer, capacity, input, count);
     if (converted < 0) return -1;
     const int keep = room < 0 ? converted : int(std::min<int64_t>(converted, room));
+    if (keep > 0 && m_shaper) m_shaper(m_buffer, keep);
     if (keep > 0 && av_audio_fifo_write(fifo, reinterpret_cast<void**>(m_buffer), keep) != keep)
         return -1;
     return keep;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "FFmpegPtr.h"
@@ -26,6 +27,11 @@ public:
     // Appends what the resampler still holds (at most `room` samples).
     int64_t Flush(AVAudioFifo* fifo, int64_t room);
 
+    // Called with every converted block, in the encoder's format, before it
+    // goes into the FIFO: fades and crossfades shape the samples there.
+    using Shaper = std::function<void(uint8_t* const* planes, int count)>;
+    void SetShaper(Shaper shaper) { m_shaper = std::move(shaper); }
+
     // Why the last set-up (also one for a format change midway) failed.
     const std::string& error() const { return m_error; }
 
@@ -43,4 +49,5 @@ private:
     uint8_t** m_buffer = nullptr;  // one plane per channel for planar formats
     int m_bufferSamples = 0;
     std::string m_error;
+    Shaper m_shaper;
 };

@@ -203,10 +203,10 @@ void AudioDecoder::Seek(int64_t targetFrame) {
         m_nextFrame = av_rescale(blockStart, m_outRate, rate);
         return;
     }
-    if (avformat_seek_file(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
-        av_seek_frame(m_format.get(), m_streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (SeekFile(m_format.get(), m_streamIndex, INT64_MIN, ts, ts, 0) < 0 &&
+        SeekFrame(m_format.get(), m_streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
         // No index to land near the target: start over and decode up to it.
-        av_seek_frame(m_format.get(), m_streamIndex, m_startPts, AVSEEK_FLAG_BACKWARD);
+        SeekFrame(m_format.get(), m_streamIndex, m_startPts, AVSEEK_FLAG_BACKWARD);
     }
     ResetAfterSeek(targetFrame);
 }

@@ -581,3 +581,24 @@ TEST(Mp3Outputs, ShortEncodedOutputsAreMp3) {
         }
     }
 }
+
+// A source whose frames outnumber FFmpeg's seek index (about 27 minutes of
+// 320 kbps MP3): a seek to a late start reads through tens of megabytes to
+// find its place, which is no junk where audio should be. Both ways of
+// cutting reach the range and cut it exactly.
+TEST(LongSources, CutFarIntoALongMp3) {
+    testsupport::TempDir dir;
+    const std::string source = dir.file("long.mp3");
+    ASSERT_TRUE(testsupport::RunFfmpeg(
+        {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1620", "-ac", "1",
+         "-c:a", "libmp3lame", "-b:a", "320k", "-compression_level", "9", source}));
+    for (const bool reencode : {true, false}) {
+        SCOPED_TRACE(reencode ? "re-encoded" : "copied");
+        const std::string folder = dir.file(reencode ? "encoded" : "copied");
+        std::filesystem::create_directory(folder);
+        const CutResult cut = Cut(source, 26 * 60000, 26 * 60000 + 5000, folder, reencode);
+        ASSERT_EQ(cut.exitCode, 0) << cut.output;
+        std::string report;
+        EXPECT_TRUE(Verifies(cut.path, 5 * 48000, report)) << report;
+    }
+}
