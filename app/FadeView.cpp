@@ -161,8 +161,8 @@ std::optional<double> CKelvaroDlg::CheckedCrossfade() {
         if (!m_list->GetCheck(row)) continue;
         const QTreeWidgetItem* item = m_list->topLevelItem(row);
         if (previous != nullptr) {
-            const auto lengthMs = [](const QTreeWidgetItem* row) {
-                return row->data(kListDurationColumn, Qt::UserRole).toLongLong();
+            const auto lengthMs = [](const QTreeWidgetItem* rowItem) {
+                return rowItem->data(kListDurationColumn, Qt::UserRole).toLongLong();
             };
             const double shorter = std::min(lengthMs(previous), lengthMs(item)) / 1000.0;
             if (const std::string problem = CrossfadeProblem(m_crossfadeSeconds, shorter);
