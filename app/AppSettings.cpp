@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include <QDir>
+#include <cmath>
 
 #include "OutputSettings.h"
 
@@ -25,6 +26,18 @@ int IntOr(const QSettings& settings, const QString& key, int low, int high, int 
     bool ok = false;
     const int value = settings.value(key).toInt(&ok);
     return ok && value >= low && value <= high ? value : fallback;
+}
+
+// Seconds stored as text with three decimals; a missing, damaged, negative
+// or absurd value reads as 0 (none).
+double SecondsOr0(const QSettings& settings, const QString& key) {
+    bool ok = false;
+    const double value = settings.value(key).toString().toDouble(&ok);
+    return ok && value > 0 && value < 1e7 ? std::round(value * 1000) / 1000 : 0.0;
+}
+
+QString StoredSecondsText(double seconds) {
+    return QString::number(seconds > 0 && std::isfinite(seconds) ? seconds : 0.0, 'f', 3);
 }
 
 }  // namespace
@@ -117,6 +130,41 @@ AppSettings::OutputChoice AppSettings::JoinerChoice() const {
 
 void AppSettings::SetJoinerChoice(const OutputChoice& choice) {
     WriteChoice(kJoinerGroup, choice);
+}
+
+FadeSeconds AppSettings::CutterFades() const {
+    const QString prefix = QString::fromLatin1(kCutterGroup) + QLatin1Char('/');
+    FadeSeconds fades;
+    fades.in = SecondsOr0(m_settings, prefix + QLatin1String("fadeIn"));
+    fades.out = SecondsOr0(m_settings, prefix + QLatin1String("fadeOut"));
+    // Only a stored "linear" gives up the equal-power default.
+    fades.curve =
+        m_settings.value(prefix + QLatin1String("fadeCurve")).toString() == QLatin1String("linear")
+            ? FadeCurve::Linear
+            : FadeCurve::Cosine;
+    fades.clickGuard =
+        m_settings.value(prefix + QLatin1String("clickGuard")).toString() == QLatin1String("true");
+    return fades;
+}
+
+void AppSettings::SetCutterFades(const FadeSeconds& fades) {
+    m_settings.beginGroup(QString::fromLatin1(kCutterGroup));
+    m_settings.setValue("fadeIn", StoredSecondsText(fades.in));
+    m_settings.setValue("fadeOut", StoredSecondsText(fades.out));
+    m_settings.setValue("fadeCurve", fades.curve == FadeCurve::Linear ? "linear" : "cosine");
+    m_settings.setValue("clickGuard", fades.clickGuard);
+    m_settings.endGroup();
+    m_settings.sync();
+}
+
+double AppSettings::JoinerCrossfade() const {
+    return SecondsOr0(m_settings, QString::fromLatin1(kJoinerGroup) + QLatin1String("/crossfade"));
+}
+
+void AppSettings::SetJoinerCrossfade(double seconds) {
+    m_settings.setValue(QString::fromLatin1(kJoinerGroup) + QLatin1String("/crossfade"),
+                        StoredSecondsText(seconds));
+    m_settings.sync();
 }
 
 std::optional<QPoint> AppSettings::WindowPosition() const {

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "GainEnvelope.h"
+
 // What the program remembers between runs, in the user's configuration
 // folder ($XDG_CONFIG_HOME/Zorvani/Zorvani.ini, ~/.config when unset):
 // the last folder of each file chooser, the output folder and the folders
-// used before it, the cutter's and the joiner's output choices and the
-// window's position and size. With nothing
+// used before it, the cutter's and the joiner's output choices, the cutter's
+// fades, the joiner's crossfade and the window's position and size. With nothing
 // saved every getter gives what the program uses on a first start. Values
 // are written at once; another AppSettings object (or the next run) reads
 // them back.
@@ -54,6 +56,14 @@ public:
     void SetCutterChoice(const OutputChoice& choice);
     OutputChoice JoinerChoice() const;
     void SetJoinerChoice(const OutputChoice& choice);
+
+    // The cutter's fades and the joiner's crossfade, in seconds (rounded to
+    // milliseconds). A first start, or a damaged or negative value, has no
+    // fades (cosine curve, no click guard) and no crossfade.
+    FadeSeconds CutterFades() const;
+    void SetCutterFades(const FadeSeconds& fades);
+    double JoinerCrossfade() const;
+    void SetJoinerCrossfade(double seconds);
 
     // Top-left corner of the main window; none on a first start.
     std::optional<QPoint> WindowPosition() const;

@@ -74,6 +74,8 @@ void CKelvaroDlg::OnPlaySelection() {
     // Times typed but not yet committed count.
     CommitTimeBox(m_startEdit);
     CommitTimeBox(m_endEdit);
+    CommitSecondsBox(m_fadeInEdit);
+    CommitSecondsBox(m_fadeOutEdit);
     m_preview.PlayClip();
 }
 

@@ -85,6 +85,8 @@ void CKelvaroDlg::OnConvert() {
         platform::ShowMessageBox(this, problem);
         return;
     }
+    const std::optional<FadeSeconds> fades = CheckedFades();
+    if (!fades) return;
     if (!CheckOutputFolder()) return;
     m_lastOutputFolder = m_outputFolder;
 
@@ -92,9 +94,11 @@ void CKelvaroDlg::OnConvert() {
     // rate, rate and channels (its frames are copied when it is an MP3);
     // nothing the joiner chose applies.
     const std::optional<JobEncoding> encoding = CutEncoding();
-    BeginJob()->Start(CutJob{m_preview.file().toStdString(), m_lastOutputFolder.toStdString(),
-                             MsToEngineSeconds(m_preview.startMs()),
-                             MsToEngineSeconds(m_preview.endMs()), encoding});
+    CutJob job{m_preview.file().toStdString(), m_lastOutputFolder.toStdString(),
+               MsToEngineSeconds(m_preview.startMs()), MsToEngineSeconds(m_preview.endMs()),
+               encoding};
+    job.fades = *fades;
+    BeginJob()->Start(job);
     FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs, encoding);
 }
 
@@ -124,6 +128,8 @@ void CKelvaroDlg::OnMerge() {
         platform::ShowMessageBox(this, QStringLiteral("At least select two files!"));
         return;
     }
+    const std::optional<double> crossfade = CheckedCrossfade();
+    if (!crossfade) return;
     if (!CheckOutputFolder()) return;
 
     m_lastOutputFolder = m_outputFolder;
@@ -133,6 +139,7 @@ void CKelvaroDlg::OnMerge() {
     job.extension = ExtensionFromFormatText(OutputFormatText().toStdString());
     // None keeps the files' own settings (their frames are copied).
     job.encoding = JoinEncoding();
+    job.crossfadeSeconds = *crossfade;
     job.rows.resize(size_t(rows));
     for (int entry = 0; entry < rows; ++entry) {
         if (entryRows[size_t(entry)] < 0) continue;

@@ -20,6 +20,7 @@
 #include "CHyperLink.h"
 #include "ComboText.h"
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "DialogWatcher.h"
 #include "EventLog.h"
 #include "FocusRing.h"
@@ -44,12 +45,15 @@ constexpr int kHandCursorIds[] = {kAdd,         kRemove, kHidden1095, kMerge,   
                                   kHowToButton, kBrowse, kFindTarget, kConvert, kSettings};
 
 // Controls shown only in the cutter tab.
-constexpr int kCutterOnly[] = {kSlider,    kStartPoint,   kEndPoint,    kStartLabel, kEndLabel,
-                               kClipLabel, kStartEdit,    kEndEdit,     kClipTime,   kPosition,
-                               kDuration,  kPreviewGroup, kPlay,        kStop,       kPlaySelection,
-                               kHint,      kConvert,      kHowToButton, kLoadedFile, kCutterChoice};
+constexpr int kCutterOnly[] = {
+    kSlider,     kStartPoint,   kEndPoint,      kStartLabel, kEndLabel,     kClipLabel,
+    kStartEdit,  kEndEdit,      kClipTime,      kPosition,   kDuration,     kPreviewGroup,
+    kPlay,       kStop,         kPlaySelection, kHint,       kConvert,      kHowToButton,
+    kLoadedFile, kCutterChoice, kFadeInLabel,   kFadeInEdit, kFadeOutLabel, kFadeOutEdit,
+    kFadeCurve,  kClickGuard};
 // Controls shown only in the joiner tab.
-constexpr int kJoinerOnly[] = {kJoinList, kMerge, kSettings, kJoinerChoice};
+constexpr int kJoinerOnly[] = {kJoinList,       kMerge,         kSettings,     kJoinerChoice,
+                               kCrossfadeLabel, kCrossfadeEdit, kCrossfadeNote};
 
 const platform::ToolTipEntry kToolTips[] = {
     {kAdd, "Add files (Ctrl+O, or drop them on the window)"},
@@ -68,6 +72,13 @@ const platform::ToolTipEntry kToolTips[] = {
     {kStartPoint, "Set Start Point (I or [)"},
     {kEndPoint, "Set End Point (O or ])"},
     {kPlaySelection, "Play clip (P)"},
+    {kFadeInEdit, "Seconds of fade in at the clip's start, up to three decimals; 0: none"},
+    {kFadeOutEdit, "Seconds of fade out at the clip's end, up to three decimals; 0: none"},
+    {kFadeCurve, "Cosine keeps the power even (equal power); Linear changes the level evenly"},
+    {kClickGuard, "A 5 ms fade at each edge of the clip, only to take the clicks away"},
+    {kCrossfadeEdit,
+     "Seconds by which each checked file overlaps the one before, with an equal-power "
+     "crossfade; 0 joins them without a gap. The joined file is shorter by this much per seam"},
     {kBrowse, "Set output files"},
     {kFindTarget, "Open output files"},
     {kFileInfo, "File Information"},
@@ -133,6 +144,7 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
     SetUpOutputChoices();
 
     RestoreSettings();
+    SetUpFades();
 
     m_howToLink->setText(QStringLiteral("How to use the software"));
     m_howToLink->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
@@ -253,6 +265,12 @@ void CKelvaroDlg::SetUpSlider() {
     m_slider->SetPos(0);
     m_slider->SetEmptyText(QStringLiteral("Add a file or drop one here"));
     m_slider->setEnabled(false);
+    // The channel picture is taller than the room above the time boxes: the
+    // waveform ends a little above them (and grows with the window).
+    const int bottom = m_startEdit->y() - platform::DialogUnitsToPixelsY(kWaveformGapUnits);
+    if (m_slider->y() + m_slider->height() > bottom) {
+        m_slider->resize(m_slider->width(), bottom - m_slider->y());
+    }
 }
 
 void CKelvaroDlg::ConnectCommands() {
@@ -444,6 +462,10 @@ void CKelvaroDlg::closeEvent(QCloseEvent* event) {
 bool CKelvaroDlg::CommitField(QObject* field) {
     if (field == m_startEdit || field == m_endEdit) {
         CommitTimeBox(static_cast<QLineEdit*>(field));
+        return true;
+    }
+    if (field == m_fadeInEdit || field == m_fadeOutEdit || field == m_crossfadeEdit) {
+        CommitSecondsBox(static_cast<QLineEdit*>(field));
         return true;
     }
     if (field == m_outputCombo || field == m_outputCombo->lineEdit()) {

@@ -26,6 +26,7 @@ class CBitmapSlider;
 class CCheckListCtrl;
 class CControlButton;
 class CHyperLink;
+class QCheckBox;
 class DialogWatcher;
 class OutputChoiceBox;
 class EventLog;
@@ -110,6 +111,11 @@ public:
     // marked and gives no value.
     std::optional<int32_t> CommitTimeBox(QLineEdit* edit);
 
+    // Commits what a seconds box (a fade or the crossfade) holds: a number is
+    // rewritten with three decimals and taken; anything else is marked and
+    // gives none (the value committed last stays).
+    std::optional<int64_t> CommitSecondsBox(QLineEdit* edit);
+
     int CurrentTab() const;
 
     // Read access for the owner's checks and the tests.
@@ -127,6 +133,9 @@ public:
     OutputChoiceBox& joinerChoice() const { return *m_joinerChoice; }
     const OutputSettings& cutterSettings() const { return m_cutterSettings; }
     const OutputSettings& joinerSettings() const { return m_joinerSettings; }
+    // The cutter's fades and the joiner's crossfade as last committed.
+    const FadeSeconds& cutterFades() const { return m_fades; }
+    double crossfadeSeconds() const { return m_crossfadeSeconds; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -176,6 +185,17 @@ private:
     void ShowWaveform(const QString& path, int32_t durationMs);
     void ShowNotice(const QString& text);
     void MarkTimeBox(QLineEdit* edit, bool valid);
+
+    // The fade and crossfade boxes: filled with what was remembered, and
+    // followed as they change.
+    void SetUpFades();
+    void MarkSecondsBox(QLineEdit* edit, bool valid);
+    // The fades as ramps on the waveform, for Play clip, and remembered.
+    void ShowFades();
+    // Convert's and Merge's checks of the boxes: none, with the reason shown,
+    // when the job must not start.
+    std::optional<FadeSeconds> CheckedFades();
+    std::optional<double> CheckedCrossfade();
 
     void OnFileProbed(const ProbedFile& file, bool last);
     void TakeInFile(const ProbedFile& file);
@@ -238,12 +258,21 @@ private:
     QLineEdit* m_endEdit = nullptr;
     QComboBox* m_outputCombo = nullptr;
     QComboBox* m_formatCombo = nullptr;
+    QLineEdit* m_fadeInEdit = nullptr;
+    QLineEdit* m_fadeOutEdit = nullptr;
+    QComboBox* m_fadeCurveCombo = nullptr;
+    QCheckBox* m_clickGuardBox = nullptr;
+    QLineEdit* m_crossfadeEdit = nullptr;
     QLabel* m_fileLabel = nullptr;
     OutputChoiceBox* m_cutterChoice = nullptr;
     OutputChoiceBox* m_joinerChoice = nullptr;
     // What the Setting dialog edits for each tab; neither tab reads the other's.
     OutputSettings m_cutterSettings;
     OutputSettings m_joinerSettings;
+
+    // What the fade boxes and the crossfade box last held as numbers.
+    FadeSeconds m_fades;
+    double m_crossfadeSeconds = 0.0;
 
     // The points the time boxes last showed.
     int32_t m_shownStartMs = 0;

@@ -40,9 +40,23 @@ inline constexpr int kLoadedFile = 1190;
 // Each tab's output choice, above its Convert or Merge.
 inline constexpr int kCutterChoice = 1191;
 inline constexpr int kJoinerChoice = 1192;
+// The cutter's fades, under the time boxes.
+inline constexpr int kFadeInLabel = 1193;
+inline constexpr int kFadeInEdit = 1194;
+inline constexpr int kFadeOutLabel = 1195;
+inline constexpr int kFadeOutEdit = 1196;
+inline constexpr int kFadeCurve = 1197;
+inline constexpr int kClickGuard = 1198;
+// The joiner's crossfade, under the list.
+inline constexpr int kCrossfadeLabel = 1199;
+inline constexpr int kCrossfadeEdit = 1200;
+inline constexpr int kCrossfadeNote = 1201;
 // Their top-left corner in the layout, in dialog units.
 inline constexpr int kOutputChoiceLeft = 304;
 inline constexpr int kOutputChoiceTop = 108;
+
+// Dialog units between the waveform's bottom and the time boxes under it.
+inline constexpr int kWaveformGapUnits = 6;
 
 // The position slider's range: 0..1000 over the loaded file.
 inline constexpr int kSliderUnits = 1000;
@@ -55,5 +69,6 @@ inline constexpr int kHandCursorId = 262;
 
 inline constexpr const char* kOutputFormatText = "MP3-MPEG Layer-3 Audio(*.mp3)";
 inline constexpr const char* kZeroTimeCode = "00:00:00.000";
+inline constexpr const char* kZeroSeconds = "0.000";
 
 }  // namespace kelvaro

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -233,11 +234,19 @@ void CKelvaroDlg::MoveSelectedRow(int delta) {
 
 void CKelvaroDlg::ShowCheckedTotal() {
     int64_t totalMs = 0;
+    int checked = 0;
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         if (m_list->GetCheck(row)) {
+            ++checked;
             totalMs +=
                 m_list->topLevelItem(row)->data(kListDurationColumn, Qt::UserRole).toLongLong();
         }
+    }
+    // Each seam's crossfade lays its two files over each other: the joined
+    // file is that much shorter.
+    if (checked > 1 && m_crossfadeSeconds > 0) {
+        totalMs = std::max<int64_t>(
+            0, totalMs - int64_t(checked - 1) * int64_t(std::llround(m_crossfadeSeconds * 1000)));
     }
     const QString total = QString::fromStdString(
         FormatTimeCode(int32_t(std::min<int64_t>(totalMs, std::numeric_limits<int32_t>::max()))));

@@ -152,11 +152,12 @@ void PreviewController::PlayClip() {
     // clip written.
     const double start = MsToEngineSeconds(m_startMs);
     const double stop = MsToEngineSeconds(m_endMs);
-    CallPlayer([start, stop] {
-        Plavo_Pause();
-        Plavo_SetCurrentPosition(start);
-        Plavo_StartUntil(stop);
-    });
+    PlavoFades fades{};
+    fades.inSeconds = m_fades.in;
+    fades.outSeconds = m_fades.out;
+    fades.curve = m_fades.curve == FadeCurve::Linear ? PLAVO_FADE_LINEAR : PLAVO_FADE_COSINE;
+    fades.clickGuard = m_fades.clickGuard ? 1 : 0;
+    CallPlayer([start, stop, fades] { Plavo_PlayClip(start, stop, &fades); });
     m_clipPlaying = true;
     SetPosition(m_startMs);
     StartPolling();

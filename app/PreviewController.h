@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "GainEnvelope.h"
 #include "PlayerThread.h"
 
 // The cutter's preview: the one owner of the player library, the play state,
@@ -42,8 +43,12 @@ public:
     void PlayPause();
     void Stop();
     // Plays from the start point; the player itself ends at the end point's
-    // sample, the last one a cut of the range writes.
+    // sample, the last one a cut of the range writes, and shapes the clip
+    // with the fades, as a cut of it is shaped.
     void PlayClip();
+    // The fades Play clip applies from now on (the cutter's boxes).
+    void SetFades(const FadeSeconds& fades) { m_fades = fades; }
+    const FadeSeconds& fades() const { return m_fades; }
     // Moves playback to `ms`; a seek always plays, also from the paused state.
     void SeekTo(int32_t ms);
     // Moves playback by `deltaMs` (negative: back), held within the file;
@@ -120,6 +125,7 @@ private:
     int32_t m_positionMs = 0;
     int32_t m_startMs = 0;
     int32_t m_endMs = 0;
+    FadeSeconds m_fades;
     // Last: its destructor runs what is posted and ends the thread while the
     // rest of the controller still exists.
     PlayerThread m_player;

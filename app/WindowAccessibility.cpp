@@ -45,6 +45,11 @@ constexpr AccessibleText kAccessibleTexts[] = {
     {kStartEdit, "Start point", "Start of the clip as hh:mm:ss.fff; Enter applies it"},
     {kEndEdit, "End point", "End of the clip as hh:mm:ss.fff; Enter applies it"},
     {kClipTime, "Clip time", "Length of the clip"},
+    {kFadeInEdit, "Fade in", ""},
+    {kFadeOutEdit, "Fade out", ""},
+    {kFadeCurve, "Fade curve", ""},
+    {kClickGuard, "Click guard", ""},
+    {kCrossfadeEdit, "Crossfade", ""},
     {kPlay, "Play", ""},
     {kStop, "Stop", "Stop the preview"},
     {kStartPoint, "Set start point", ""},
@@ -61,11 +66,12 @@ constexpr AccessibleText kAccessibleTexts[] = {
 // Both tabs' controls in reading order: the tab strip, what the tab shows on
 // the left from top to bottom, the commands on the right, the output row. A
 // control the current tab hides is skipped by Tab.
-constexpr int kTabOrder[] = {kTab,          kSlider,  kJoinList,    kStartEdit,    kEndEdit,
-                             kPlay,         kStop,    kStartPoint,  kEndPoint,     kPlaySelection,
-                             kAdd,          kRemove,  kHowToButton, kSettings,     kCutterChoice,
-                             kJoinerChoice, kConvert, kMerge,       kOutputFolder, kBrowse,
-                             kFindTarget};
+constexpr int kTabOrder[] = {
+    kTab,        kSlider,       kJoinList,      kCrossfadeEdit, kStartEdit, kEndEdit,
+    kFadeInEdit, kFadeOutEdit,  kFadeCurve,     kClickGuard,    kPlay,      kStop,
+    kStartPoint, kEndPoint,     kPlaySelection, kAdd,           kRemove,    kHowToButton,
+    kSettings,   kCutterChoice, kJoinerChoice,  kConvert,       kMerge,     kOutputFolder,
+    kBrowse,     kFindTarget};
 
 }  // namespace
 

@@ -291,7 +291,10 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
                     strip(normal, b, width);
                     strip(selected, from, b);
                 }
-                if (waveform) DrawHandles(p);
+                if (waveform) {
+                    DrawFadeRamps(p);
+                    DrawHandles(p);
+                }
                 break;
             }
             default:
@@ -336,6 +339,42 @@ void CBitmapSlider::DrawHandles(QPainter& p) {
         p.fillRect(QRect(x, 0, 1, height()), colour);
         p.fillRect(QRect(x - kHandleGrip + 1, 0, 2 * kHandleGrip - 1, 6), colour);
     }
+}
+
+void CBitmapSlider::SetFadeRamps(int inUnits, int outUnits, FadeCurveFunction curve) {
+    m_fadeInUnits = std::max(0, inUnits);
+    m_fadeOutUnits = std::max(0, outUnits);
+    m_fadeCurve = std::move(curve);
+    update();
+}
+
+// Each fade as the line of its gain, the sound it takes away shaded above it.
+void CBitmapSlider::DrawFadeRamps(QPainter& p) {
+    const SliderScale scale = Scale();
+    const QColor line(230, 120, 20);
+    const QColor shade(40, 40, 60, 70);
+    const struct {
+        double from;
+        int length;
+        bool rising;
+    } fades[] = {{double(m_startMarker), m_fadeInUnits, true},
+                 {double(m_endMarker) - m_fadeOutUnits, m_fadeOutUnits, false}};
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& fade : fades) {
+        const QPolygonF ramp = FadeRampLine(scale, fade.from, fade.length, fade.rising, m_fadeCurve,
+                                            width(), height());
+        if (ramp.size() < 2) continue;
+        QPolygonF above = ramp;
+        above << QPointF(ramp.back().x(), 0) << QPointF(ramp.front().x(), 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawPolygon(above);
+        p.setPen(QPen(line, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(ramp);
+    }
+    p.restore();
 }
 
 void CBitmapSlider::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "FadeRamp.h"
 #include "SliderScale.h"
 
 class QScrollBar;
@@ -108,6 +109,13 @@ public:
     static constexpr int kHandleGrip = 4;
     QSize sizeHint() const override;
 
+    // Ramps over the selection, on a waveform with both markers set: the
+    // gain of a fade in over its first `inUnits` and of a fade out over its
+    // last `outUnits` (0: none), shaped by `curve`.
+    void SetFadeRamps(int inUnits, int outUnits, FadeCurveFunction curve);
+    int FadeInUnits() const { return m_fadeInUnits; }
+    int FadeOutUnits() const { return m_fadeOutUnits; }
+
     // Draws `waveform` as the channel; `durationSeconds` is the length the
     // range stands for (0: the waveform's own). Null goes back to the
     // pictures. Either way the view fits the whole range again.
@@ -178,6 +186,7 @@ private:
     void UpdateHoverCursor(int x, Qt::KeyboardModifiers modifiers);
     void DrawEmptyArea(QPainter& p);
     void DrawHandles(QPainter& p);
+    void DrawFadeRamps(QPainter& p);
 
     int m_max = 100;
     int m_min = 0;
@@ -204,6 +213,9 @@ private:
     // Where a Shift+drag began: the edge of the new range that stays.
     int m_rangeAnchor = 0;
     int m_verticalZoom = 1;
+    int m_fadeInUnits = 0;
+    int m_fadeOutUnits = 0;
+    FadeCurveFunction m_fadeCurve;
     QString m_emptyText;
     ValueTextFunction m_valueText;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FileNameText.h"
+#include "GainEnvelope.h"
 #include "PlayerSession.h"
 
 using plavo::PlayerSession;
@@ -166,6 +167,21 @@ int32_t Plavo_StartUntil(double stopSeconds) {
     const auto session = CurrentSession();
     if (!session) return -1;
     session->StartUntil(stopSeconds);
+    return 0;
+}
+
+int32_t Plavo_PlayClip(double startSeconds, double stopSeconds, const PlavoFades* fades) {
+    const auto session = CurrentSession();
+    if (!session) return -1;
+    FadeSeconds seconds;
+    seconds.curve = FadeCurve::Cosine;
+    if (fades != nullptr) {
+        seconds.in = fades->inSeconds;
+        seconds.out = fades->outSeconds;
+        seconds.curve = fades->curve == PLAVO_FADE_LINEAR ? FadeCurve::Linear : FadeCurve::Cosine;
+        seconds.clickGuard = fades->clickGuard != 0;
+    }
+    session->PlayClip(startSeconds, stopSeconds, seconds);
     return 0;
 }
 

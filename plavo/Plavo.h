@@ -68,6 +68,22 @@ PLAVO_API int32_t Plavo_Start(void);
 // The end is then reported as the end of the file is. Plavo_Start and
 // Plavo_Stop drop the stop position.
 PLAVO_API int32_t Plavo_StartUntil(double stopSeconds);
+// The fades Plavo_PlayClip shapes a clip with.
+typedef struct PlavoFades {
+    double inSeconds;    // fade in over the clip's first seconds (0: none)
+    double outSeconds;   // fade out over its last seconds (0: none)
+    int32_t curve;       // PLAVO_FADE_COSINE (equal power) or PLAVO_FADE_LINEAR
+    int32_t clickGuard;  // 1: at least a 5 ms fade at each edge
+} PlavoFades;
+#define PLAVO_FADE_LINEAR 0
+#define PLAVO_FADE_COSINE 1
+// Plays the clip from `startSeconds` to `stopSeconds` (each mapped to a sample
+// as Plavo_SetCurrentPosition and Plavo_StartUntil map them) in one step,
+// shaped by `fades` (null: none) through the envelope a cut writes: positions
+// count from the clip's first sample, the fade lengths are taken at the
+// player's rate. The end is reported as Plavo_StartUntil's is. Plavo_Start,
+// Plavo_StartUntil, Plavo_Stop and a seek drop the fades.
+PLAVO_API int32_t Plavo_PlayClip(double startSeconds, double stopSeconds, const PlavoFades* fades);
 // Holds playback at the current position.
 PLAVO_API int32_t Plavo_Pause(void);
 // Stops playback and rewinds to the start; the file stays open.

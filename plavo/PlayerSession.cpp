@@ -92,9 +92,16 @@ void PlayerSession::SeekFramesLocked(int64_t frame) {
     m_wake.notify_all();
 }
 
-void PlayerSession::PlayLocked(int64_t stopFrame) {
+void PlayerSession::PlayLocked(int64_t stopFrame, const ClipEnvelope& envelope) {
     if (m_stop) return;
     if (m_ended) SeekFramesLocked(0);
+    const bool shaped = envelope.fades.Any();
+    m_envelopeStart.store(envelope.startFrame, std::memory_order_relaxed);
+    m_envelopeLength.store(envelope.length, std::memory_order_relaxed);
+    m_fadeInFrames.store(envelope.fades.in, std::memory_order_relaxed);
+    m_fadeOutFrames.store(envelope.fades.out, std::memory_order_relaxed);
+    m_fadeCurve.store(envelope.fades.curve, std::memory_order_relaxed);
+    m_envelopeGeneration.store(shaped ? m_generation.load() : 0, std::memory_order_relaxed);
     m_stopFrame.store(stopFrame, std::memory_order_release);
     m_playing.store(true);
 }
@@ -108,6 +115,34 @@ void PlayerSession::StartUntil(double stopSeconds) {
     const int64_t stop = DeviceFrameAt(stopSeconds);
     std::lock_guard lock(m_mutex);
     PlayLocked(stop);
+}
+
+void PlayerSession::PlayClip(double startSeconds, double stopSeconds, const FadeSeconds& fades) {
+    const int64_t start = DeviceFrameAt(startSeconds);
+    const int64_t stop = DeviceFrameAt(stopSeconds);
+    std::lock_guard lock(m_mutex);
+    if (m_stop) return;
+    SeekFramesLocked(start);
+    // A stop past the end of the file ends the clip with the file, as a cut
+    // of that range ends with the audio: the fade out ends there.
+    const int64_t duration = DurationFrames();
+    const int64_t end = duration > 0 ? std::min(stop, duration) : stop;
+    ClipEnvelope envelope;
+    envelope.fades = FadesAtRate(fades, m_rate);
+    envelope.startFrame = m_seekTarget;
+    envelope.length = std::max<int64_t>(end - m_seekTarget, 0);
+    PlayLocked(stop, envelope);
+}
+
+void PlayerSession::ShapeByClipEnvelope(float* out, int frames, int64_t at,
+                                        uint64_t generation) const {
+    if (m_envelopeGeneration.load(std::memory_order_relaxed) != generation) return;
+    const Fades fades{m_fadeInFrames.load(std::memory_order_relaxed),
+                      m_fadeOutFrames.load(std::memory_order_relaxed),
+                      m_fadeCurve.load(std::memory_order_relaxed)};
+    const int64_t start = m_envelopeStart.load(std::memory_order_relaxed);
+    ApplyFades(fades, m_envelopeLength.load(std::memory_order_relaxed), at - start, out, frames,
+               m_channels);
 }
 
 int64_t PlayerSession::DeviceFrameAt(double seconds) const {
@@ -199,6 +234,7 @@ void PlayerSession::FillOutput(float* out, int frames) {
                 chunk->samples.data() + static_cast<size_t>(m_readOffset) * m_channels;
             float* to = out + static_cast<size_t>(written) * m_channels;
             for (int i = 0; i < count * m_channels; ++i) to[i] = from[i] * gain;
+            ShapeByClipEnvelope(to, count, at, generation);
             m_readOffset += count;
             written += count;
             endFrame = chunk->startFrame + m_readOffset;

@@ -11,9 +11,18 @@
 #include "AudioDecoder.h"
 #include "AudioOutput.h"
 #include "ChunkRing.h"
+#include "GainEnvelope.h"
 #include "PlaybackClock.h"
 
 namespace plavo {
+
+// The fades of a clip being played, in device frames: the clip starts at
+// `startFrame` and is `length` frames long.
+struct ClipEnvelope {
+    Fades fades;
+    int64_t startFrame = 0;
+    int64_t length = 0;
+};
 
 // One open file: a decode thread fills a ring of chunks, the SDL callback drains
 // it. A seek bumps the generation number; chunks of an older generation are
@@ -36,6 +45,9 @@ public:
     void Start();
     // Start, ending by itself at the sample `stopSeconds` falls on.
     void StartUntil(double stopSeconds);
+    // Seeks to `startSeconds` and plays to `stopSeconds` as StartUntil does,
+    // the clip between them shaped by `fades`.
+    void PlayClip(double startSeconds, double stopSeconds, const FadeSeconds& fades);
     void Pause();
     void Stop();
     void SeekSeconds(double seconds);
@@ -64,7 +76,12 @@ private:
     bool FillChunk(AudioChunk& chunk, uint64_t generation);
     bool EndHeard(uint64_t decodeGeneration);
     void SeekFramesLocked(int64_t frame);
-    void PlayLocked(int64_t stopFrame);
+    // Plays until `stopFrame`; a clip's envelope, when given, shapes what is
+    // played of the generation the call leaves current.
+    void PlayLocked(int64_t stopFrame, const ClipEnvelope& envelope = {});
+    // Shapes `frames` frames at `out`, the first being device frame `at`, by
+    // the clip's envelope when it belongs to `generation`.
+    void ShapeByClipEnvelope(float* out, int frames, int64_t at, uint64_t generation) const;
     // The device frame a time on the file's timeline falls on.
     int64_t DeviceFrameAt(double seconds) const;
     int64_t DurationFrames() const;
@@ -87,6 +104,14 @@ private:
     // Playback ends before this device frame (kNoStop: at the end of the file).
     static constexpr int64_t kNoStop = INT64_MAX;
     std::atomic<int64_t> m_stopFrame{kNoStop};
+    // The clip's fades, for the generation in m_envelopeGeneration only (0:
+    // none). Written before m_stopFrame is released, read after it.
+    std::atomic<uint64_t> m_envelopeGeneration{0};
+    std::atomic<int64_t> m_envelopeStart{0};
+    std::atomic<int64_t> m_envelopeLength{0};
+    std::atomic<int64_t> m_fadeInFrames{0};
+    std::atomic<int64_t> m_fadeOutFrames{0};
+    std::atomic<FadeCurve> m_fadeCurve{FadeCurve::Cosine};
     int m_readOffset = 0;  // callback only: frames already played of the front chunk
 
     // Shared between the caller and the decode thread under m_mutex.

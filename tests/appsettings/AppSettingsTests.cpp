@@ -12,6 +12,16 @@ namespace {
 
 auto* const kQtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
+// No fades, the equal-power curve, no click guard, no crossfade.
+void ExpectNoFades(const AppSettings& settings) {
+    const FadeSeconds fades = settings.CutterFades();
+    EXPECT_EQ(fades.in, 0.0);
+    EXPECT_EQ(fades.out, 0.0);
+    EXPECT_EQ(fades.curve, FadeCurve::Cosine);
+    EXPECT_FALSE(fades.clickGuard);
+    EXPECT_EQ(settings.JoinerCrossfade(), 0.0);
+}
+
 // Each test starts from a first start: no settings file.
 class AppSettingsTest : public ::testing::Test {
 protected:
@@ -28,6 +38,7 @@ TEST_F(AppSettingsTest, FirstStartGivesTodaysDefaults) {
     EXPECT_EQ(settings.CutterChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
     EXPECT_EQ(settings.JoinerChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
     EXPECT_FALSE(settings.WindowPosition().has_value());
+    ExpectNoFades(settings);
 }
 
 TEST_F(AppSettingsTest, EverythingSurvivesANewObject) {
@@ -39,6 +50,8 @@ TEST_F(AppSettingsTest, EverythingSurvivesANewObject) {
         settings.SetCutterChoice({false, 64000, 22050, 1});
         settings.SetJoinerChoice({true, 192000, 48000, 1});
         settings.SetWindowPosition({120, 80});
+        settings.SetCutterFades({1.5, 0.125, FadeCurve::Linear, true});
+        settings.SetJoinerCrossfade(2.25);
     }
     const AppSettings again;
     EXPECT_EQ(again.LastFolder(AppSettings::kAddFilesChooser), "/music/in");
@@ -48,6 +61,12 @@ TEST_F(AppSettingsTest, EverythingSurvivesANewObject) {
     EXPECT_EQ(again.CutterChoice(), (AppSettings::OutputChoice{false, 64000, 22050, 1}));
     EXPECT_EQ(again.JoinerChoice(), (AppSettings::OutputChoice{true, 192000, 48000, 1}));
     EXPECT_EQ(again.WindowPosition(), QPoint(120, 80));
+    const FadeSeconds fades = again.CutterFades();
+    EXPECT_EQ(fades.in, 1.5);
+    EXPECT_EQ(fades.out, 0.125);
+    EXPECT_EQ(fades.curve, FadeCurve::Linear);
+    EXPECT_TRUE(fades.clickGuard);
+    EXPECT_EQ(again.JoinerCrossfade(), 2.25);
     EXPECT_TRUE(QFileInfo::exists(again.FileName()));
 }
 
@@ -75,12 +94,15 @@ TEST_F(AppSettingsTest, DamagedValuesFallBackToTheDefaults) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(
         "[join]\nsameAsSource=maybe\nbitRate=loud\nsampleRate=96000000\nchannels=-2\n"
-        "[cut]\nsameAsSource=false\nbitRate=1\n[window]\nposition=abc\n");
+        "crossfade=1e99\n"
+        "[cut]\nsameAsSource=false\nbitRate=1\nfadeIn=-2\nfadeOut=soft\nfadeCurve=wobbly\n"
+        "clickGuard=2\n[window]\nposition=abc\n");
     out.close();
     const AppSettings settings;
     EXPECT_EQ(settings.JoinerChoice(), (AppSettings::OutputChoice{true, 128000, 44100, 2}));
     EXPECT_EQ(settings.CutterChoice(), (AppSettings::OutputChoice{false, 128000, 44100, 2}));
     EXPECT_FALSE(settings.WindowPosition().has_value());
+    ExpectNoFades(settings);
 }
 
 struct ExpandCase {

@@ -5,10 +5,12 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 #include "CBitmapSlider.h"
 #include "DialogTemplate.h"
+#include "FadeRamp.h"
 #include "QtAppEnvironment.h"
 #include "Resources.h"
 #include "Waveform.h"
@@ -148,6 +150,49 @@ TEST(SliderScale, ZoomKeepsTheValueUnderThePointer) {
     // Panning stays inside the range.
     EXPECT_DOUBLE_EQ(SliderPan(whole, {0, 100}, -50).start, 0.0);
     EXPECT_DOUBLE_EQ(SliderPan(whole, {0, 100}, 990).start, 900.0);
+}
+
+// A fade's ramp spans the columns of its values: from the bottom row to the
+// top one over a fade in, back down over a fade out, shaped by its curve; a
+// fade out of view draws nothing.
+TEST(FadeRamp, RisesOverAFadeInAndFallsOverAFadeOut) {
+    const SliderScale scale{0, 1000, 520, 3, 0, 2};
+    const FadeCurveFunction linear = [](double t) { return t; };
+    const FadeCurveFunction cosine = [](double t) { return std::sin(t * M_PI / 2); };
+    const struct {
+        const char* name;
+        double from;
+        double length;
+        bool rising;
+        FadeCurveFunction curve;
+        double middleY;  // of a picture 101 pixels tall
+    } cases[] = {
+        {"linear fade in", 100, 200, true, linear, 50},
+        {"equal-power fade in", 100, 200, true, cosine, 100 * (1 - std::sin(M_PI / 4))},
+        {"equal-power fade out", 700, 300, false, cosine, 100 * (1 - std::sin(M_PI / 4))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPolygonF line = FadeRampLine(scale, c.from, c.length, c.rising, c.curve, 520, 101);
+        ASSERT_GT(line.size(), 50);
+        EXPECT_NEAR(line.front().x(), SliderPosToPixel(scale, int(c.from)) + 0.5, 0.01);
+        EXPECT_NEAR(line.back().x(), SliderPosToPixel(scale, int(c.from + c.length)) + 0.5, 0.01);
+        const double silent = 100;
+        const double full = 0;
+        EXPECT_NEAR(line.front().y(), c.rising ? silent : full, 2.0);
+        EXPECT_NEAR(line.back().y(), c.rising ? full : silent, 2.0);
+        EXPECT_NEAR(line[line.size() / 2].y(), c.middleY, 3.0);
+        for (int i = 1; i < line.size(); ++i) {
+            if (c.rising) {
+                EXPECT_LE(line[i].y(), line[i - 1].y()) << i;
+            } else {
+                EXPECT_GE(line[i].y(), line[i - 1].y()) << i;
+            }
+        }
+    }
+    const SliderScale zoomed{0, 1000, 520, 3, 0, 2, 500, 100};
+    EXPECT_TRUE(FadeRampLine(zoomed, 100, 200, true, linear, 520, 101).isEmpty());
+    EXPECT_TRUE(FadeRampLine(scale, 100, 0, true, linear, 520, 101).isEmpty());
 }
 
 // A waveform of three seconds at 44.1 kHz: a loud second (+-100/127, RMS

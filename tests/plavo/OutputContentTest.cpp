@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "AudioAnalysis.h"
+#include "GainEnvelope.h"
 #include "Plavo.h"
 #include "PlayerFixtures.h"
 
@@ -68,12 +73,13 @@ protected:
         Plavo_Initialize(nullptr, nullptr, nullptr);
     }
 
-    // Plays the ramp with `actions` applied, to its end; the captured samples.
-    std::vector<float> Capture(const std::function<void()>& actions) {
+    // Plays `file` (the ramp unless named) with `actions` applied, to its
+    // end; the captured samples.
+    std::vector<float> Capture(const std::function<void()>& actions, std::string file = {}) {
         testsupport::TempDir dir;
         DiskCapture capture(dir.file("out.raw"));
         m_capture = &capture;
-        EXPECT_NE(OpenFile(GetFixtures().ramp), -1);
+        EXPECT_NE(OpenFile(file.empty() ? GetFixtures().ramp : file), -1);
         actions();
         m_capture = nullptr;
         EXPECT_TRUE(WaitFor([] { return g_ends.load() > 0; }, std::chrono::seconds(8)));
@@ -194,6 +200,130 @@ TEST_F(OutputContentTest, StartUntilEndsJustBeforeTheStopSample) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_NEAR(runs[0].first, c.first, 1);
         EXPECT_EQ(runs[0].last, c.last);
+    }
+}
+
+// The RMS level of each whole `window` frames of `frames` mono samples.
+std::vector<double> WindowLevels(const float* samples, long frames, long window) {
+    std::vector<double> levels;
+    for (long at = 0; at + window <= frames; at += window) {
+        double power = 0;
+        for (long i = at; i < at + window; ++i) power += double(samples[i]) * samples[i];
+        levels.push_back(std::sqrt(power / window));
+    }
+    return levels;
+}
+
+std::string CliPath() {
+    const char* dir = std::getenv("ZORVANI_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/cli/zorvani-cli";
+}
+
+// Play clip shapes the clip with the envelope a cut writes: over each 10 ms
+// window of a constant sine the level follows the curve (within 0.5 dB, away
+// from the first and the last 10 ms of each fade, where a window would
+// straddle the fade's edge) and between the fades it is the sine's own; the
+// same clip cut by zorvani-cli with the same fades has the same envelope
+// (each level taken against the clip's unfaded middle, as the encoder shifts
+// the whole level a little). Plain StartUntil plays the clip unfaded.
+TEST_F(OutputContentTest, PlayClipFollowsTheFadeCurveAsTheCutFileDoes) {
+    constexpr double kStart = 0.5;
+    constexpr double kStop = 2.5;
+    constexpr long kClipFrames = static_cast<long>((kStop - kStart) * kSineRate);
+    constexpr long kWindow = kSineRate / 100;  // 10 ms: ten whole periods of the sine
+    struct Case {
+        const char* name;
+        bool faded;
+        PlavoFades fades;
+        const char* cliCurve;
+    };
+    const Case cases[] = {
+        {"equal power", true, {0.5, 0.3, PLAVO_FADE_COSINE, 0}, "cosine"},
+        {"linear", true, {0.25, 0.6, PLAVO_FADE_LINEAR, 0}, "linear"},
+        {"StartUntil plays unfaded", false, {}, nullptr},
+    };
+    const double level = kSineAmplitude / std::sqrt(2.0);
+    const auto decibels = [](double ratio) { return 20 * std::log10(ratio); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ends = 0;
+        const std::vector<float> samples = Capture(
+            [&c] {
+                if (c.faded) {
+                    Plavo_PlayClip(kStart, kStop, &c.fades);
+                } else {
+                    Plavo_SetCurrentPosition(kStart);
+                    Plavo_StartUntil(kStop);
+                }
+            },
+            GetFixtures().sine);
+        // The clip is the one stretch of sound: no sample of the sine is 0,
+        // and even a fade's first and last samples keep a little of it.
+        const auto sounding = [](float s) { return std::fabs(s) > 1e-7f; };
+        const auto first = std::find_if(samples.begin(), samples.end(), sounding);
+        ASSERT_NE(first, samples.end());
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), sounding).base();
+        ASSERT_EQ(last - first, kClipFrames) << "the clip plays whole, and only the clip";
+        const std::vector<double> heard = WindowLevels(&*first, kClipFrames, kWindow);
+
+        const Fades fades = FadesAtRate(
+            {c.fades.inSeconds, c.fades.outSeconds,
+             c.fades.curve == PLAVO_FADE_LINEAR ? FadeCurve::Linear : FadeCurve::Cosine, false},
+            kSineRate);
+        // Windows wholly inside a fade, away from its first and last 10 ms,
+        // with the curve's level over each; and the windows between the fades.
+        std::vector<std::pair<size_t, double>> inFades;
+        std::vector<size_t> middle;
+        for (size_t w = 0; w < heard.size(); ++w) {
+            const long at = long(w) * kWindow;
+            double curvePower = 0;
+            for (long i = at; i < at + kWindow; ++i) {
+                const double in = i < fades.in ? CurveGain(fades.curve, (i + 0.5) / fades.in) : 1.0;
+                const long fromEnd = kClipFrames - i;
+                const double out = fromEnd <= fades.out
+                                       ? CurveGain(fades.curve, (fromEnd - 0.5) / fades.out)
+                                       : 1.0;
+                curvePower += in * in * out * out;
+            }
+            const bool inFadeIn = at < fades.in;
+            const bool inFadeOut = at + kWindow > kClipFrames - fades.out;
+            if (!inFadeIn && !inFadeOut) {
+                middle.push_back(w);
+            } else if (at >= kWindow && (!inFadeIn || at + 2 * kWindow <= fades.in) &&
+                       (!inFadeOut || at >= kClipFrames - fades.out + kWindow) &&
+                       at + 2 * kWindow <= kClipFrames) {
+                inFades.emplace_back(w, std::sqrt(curvePower / kWindow));
+            }
+        }
+        for (size_t w : middle)
+            EXPECT_NEAR(decibels(heard[w] / level), 0.0, 0.01) << "window " << w;
+        for (const auto& [w, gain] : inFades) {
+            EXPECT_NEAR(decibels(heard[w] / (level * gain)), 0.0, 0.5) << "window " << w;
+        }
+        if (!c.faded) continue;
+        EXPECT_GT(inFades.size(), 50u);
+
+        testsupport::TempDir out;
+        std::string output;
+        ASSERT_EQ(
+            testsupport::RunProgram({CliPath(), "cut", GetFixtures().sine, "--start", "0.5",
+                                     "--end", "2.5", "--fade-in", std::to_string(c.fades.inSeconds),
+                                     "--fade-out", std::to_string(c.fades.outSeconds),
+                                     "--fade-curve", c.cliCurve, "--out", out.path()},
+                                    &output),
+            0)
+            << output;
+        const testsupport::DecodedAudio cut = testsupport::DecodeAudioFile(out.file("sine.mp3"));
+        ASSERT_TRUE(cut.ok) << cut.error;
+        ASSERT_EQ(cut.channels, 1);
+        ASSERT_EQ(long(cut.samples.size()), kClipFrames);
+        const std::vector<double> written = WindowLevels(cut.samples.data(), kClipFrames, kWindow);
+        double writtenMiddle = 0;
+        for (size_t w : middle) writtenMiddle += written[w] / middle.size();
+        for (const auto& [w, gain] : inFades) {
+            EXPECT_NEAR(decibels(written[w] / writtenMiddle), decibels(heard[w] / level), 0.5)
+                << "window " << w;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Plavo.h"
 #include "WideText.h"
@@ -35,6 +36,7 @@ Fixtures MakeFixtures() {
     f.videoOnly = dir.file("picture.mp4");
     f.text = dir.file("notes.txt");
     f.ramp = dir.file("ramp.wav");
+    f.sine = dir.file("sine.wav");
     bool ok = testsupport::MakeTone(f.mp3,
                                     {1.5, 44100, 2, 440.0, {"-c:a", "libmp3lame", "-b:a", "128k"}});
     ok = ok && testsupport::MakeTone(f.wav, {1.0, 22050, 1, 440.0, {"-c:a", "pcm_s16le"}});
@@ -45,6 +47,7 @@ Fixtures MakeFixtures() {
                                        "-c:v", "mpeg4", f.videoOnly});
     std::ofstream(f.text) << "These are notes, not sound.\n";
     ok = ok && WriteRampWav(f.ramp, static_cast<int>(kRampRate * kRampSeconds), kRampRate);
+    ok = ok && WriteSineWav(f.sine);
     if (!ok) std::abort();
     return f;
 }
@@ -56,9 +59,12 @@ const Fixtures& GetFixtures() {
     return fixtures;
 }
 
-bool WriteRampWav(const std::string& path, int frames, int sampleRate) {
+namespace {
+
+// A mono 32-bit float WAV of `samples`.
+bool WriteFloatWav(const std::string& path, const std::vector<float>& samples, int sampleRate) {
     std::ofstream out(path, std::ios::binary);
-    const uint32_t dataBytes = static_cast<uint32_t>(frames) * 4;
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size()) * 4;
     out.write("RIFF", 4);
     PutU32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
@@ -71,11 +77,29 @@ bool WriteRampWav(const std::string& path, int frames, int sampleRate) {
     PutU16(out, 32);
     out.write("data", 4);
     PutU32(out, dataBytes);
-    for (int i = 0; i < frames; ++i) {
-        const float v = kRampLow + kRampSpan * static_cast<float>(i) / static_cast<float>(frames);
-        out.write(reinterpret_cast<const char*>(&v), 4);
-    }
+    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
     return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool WriteSineWav(const std::string& path) {
+    const int frames = static_cast<int>(kSineRate * kSineSeconds);
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double phase = 2 * M_PI * (kSineHertz * i / kSineRate + 1.0 / 16);
+        samples[static_cast<size_t>(i)] = static_cast<float>(kSineAmplitude * std::sin(phase));
+    }
+    return WriteFloatWav(path, samples, kSineRate);
+}
+
+bool WriteRampWav(const std::string& path, int frames, int sampleRate) {
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        samples[static_cast<size_t>(i)] =
+            kRampLow + kRampSpan * static_cast<float>(i) / static_cast<float>(frames);
+    }
+    return WriteFloatWav(path, samples, sampleRate);
 }
 
 long RampFrameOf(float sample, int frames) {

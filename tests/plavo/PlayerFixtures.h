@@ -17,6 +17,7 @@ struct Fixtures {
     std::string videoOnly;  // video and no audio
     std::string text;       // a plain text file
     std::string ramp;       // see WriteRampWav
+    std::string sine;       // see WriteSineWav
 };
 const Fixtures& GetFixtures();
 
@@ -30,6 +31,15 @@ constexpr float kRampSpan = 0.8f;
 bool WriteRampWav(const std::string& path, int frames, int sampleRate);
 // The file frame a captured ramp sample came from (rounded), or -1 for silence.
 long RampFrameOf(float sample, int frames);
+
+// A mono float WAV of kSineSeconds of a constant sine: kSineHertz at
+// kSineRate, amplitude kSineAmplitude, started a sixteenth of a period late so
+// that no sample is 0 (the first sample played shows where playback began).
+constexpr int kSineRate = 8000;
+constexpr double kSineSeconds = 3.0;
+constexpr double kSineHertz = 1000.0;
+constexpr double kSineAmplitude = 0.5;
+bool WriteSineWav(const std::string& path);
 
 // Plavo_SetFileName with a narrow path.
 void SetFileName(const std::string& path);

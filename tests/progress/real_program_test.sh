@@ -42,8 +42,8 @@ px() { echo $(($1 * 7 / 4)); }
 ADD_X=$(px $((304 + 63 / 2))) ADD_Y=$(px $((23 + 31 / 2)))
 CONVERT_X=$(px $((314 + 53 / 2))) CONVERT_Y=$(px $((161 + 48 / 2)))
 MERGE_X=$(px $((313 + 54 / 2))) MERGE_Y=$(px $((160 + 49 / 2)))
-START_X=$(px $((49 + 54 / 2))) START_Y=$(px $((121 + 7)))
-END_X=$(px $((146 + 54 / 2))) END_Y=$(px $((121 + 7)))
+START_X=$(px $((49 + 54 / 2))) START_Y=$(px $((105 + 7)))
+END_X=$(px $((146 + 54 / 2))) END_Y=$(px $((105 + 7)))
 FOLDER_X=$(px $((34 + 165 / 2))) FOLDER_Y=$(px $((190 + 6)))
 JOINER_TAB_X=$(px 80) JOINER_TAB_Y=$(px 7)
 

@@ -159,9 +159,10 @@ TEST_F(EditorTest, AGrownWindowGrowsTheWaveformAndKeepsTheRestByItsEdges) {
     EXPECT_EQ(m_dlg->size(), minimum);
     EXPECT_GT(m_dlg->maximumWidth(), 10000);
     EXPECT_TRUE(m_dlg->windowFlags() & Qt::WindowMaximizeButtonHint);
-    const int ids[] = {kSlider,     kJoinList, kAdd,         kConvert,      kMerge,
-                       kStartEdit,  kPlay,     kOutputLabel, kOutputFolder, kBrowse,
-                       kFindTarget, kTab,      kHowToLink,   kCutterChoice, kJoinerChoice};
+    const int ids[] = {kSlider,     kJoinList,     kAdd,         kConvert,      kMerge,
+                       kStartEdit,  kPlay,         kOutputLabel, kOutputFolder, kBrowse,
+                       kFindTarget, kTab,          kHowToLink,   kCutterChoice, kJoinerChoice,
+                       kClickGuard, kCrossfadeEdit};
     std::map<int, QRect> before;
     for (int id : ids) before[id] = Control(id)->geometry();
 
@@ -184,6 +185,8 @@ TEST_F(EditorTest, AGrownWindowGrowsTheWaveformAndKeepsTheRestByItsEdges) {
     moved(kCutterChoice, 300, 200, 0, 0);
     moved(kJoinerChoice, 300, 200, 0, 0);
     moved(kStartEdit, 0, 200, 0, 0);
+    moved(kClickGuard, 0, 200, 0, 0);
+    moved(kCrossfadeEdit, 0, 200, 0, 0);
     moved(kPlay, 0, 200, 0, 0);
     moved(kOutputLabel, 0, 200, 0, 0);
     moved(kOutputFolder, 0, 200, 300, 0);
@@ -205,11 +208,11 @@ TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
     } tabs[] = {
         {CKelvaroDlg::kCutterTab,
          kCutterChoice,
-         {kAdd, kRemove, kHowToButton, kConvert, kClipTime, kHint, kPreviewGroup, kSlider,
-          kFindTarget}},
+         {kAdd, kRemove, kHowToButton, kConvert, kClipTime, kClickGuard, kHint, kPreviewGroup,
+          kSlider, kFindTarget}},
         {CKelvaroDlg::kJoinerTab,
          kJoinerChoice,
-         {kAdd, kRemove, kSettings, kMerge, kJoinList, kFindTarget}},
+         {kAdd, kRemove, kSettings, kMerge, kJoinList, kCrossfadeNote, kFindTarget}},
     };
     for (const auto& t : tabs) {
         SelectTab(t.tab);
@@ -240,7 +243,7 @@ TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
     SelectTab(CKelvaroDlg::kCutterTab);
     QApplication::processEvents();
     const QRect box = Control(kCutterChoice)->geometry();
-    for (int id : {kClipTime, kHint, kPreviewGroup, kConvert, kHowToButton}) {
+    for (int id : {kClipTime, kClickGuard, kHint, kPreviewGroup, kConvert, kHowToButton}) {
         EXPECT_FALSE(box.intersects(Control(id)->geometry())) << "covers " << id;
     }
     EXPECT_TRUE(m_dlg->rect().contains(box));

@@ -256,14 +256,15 @@ TEST_F(KeysTest, TabWalksTheLayoutAndEveryStopHasANameAndDescription) {
         std::vector<int> order;
     } walks[] = {
         {CKelvaroDlg::kCutterTab,
-         {kTab, kSlider, kStartEdit, kEndEdit, kPlay, kStop, kStartPoint, kEndPoint, kPlaySelection,
-          kAdd, kRemove, kHowToButton, kCutterChoice, kCutterChoice, kConvert, kOutputFolder,
-          kBrowse, kFindTarget}},
+         {kTab,           kSlider,       kStartEdit, kEndEdit,     kFadeInEdit,   kFadeOutEdit,
+          kFadeCurve,     kClickGuard,   kPlay,      kStop,        kStartPoint,   kEndPoint,
+          kPlaySelection, kAdd,          kRemove,    kHowToButton, kCutterChoice, kCutterChoice,
+          kConvert,       kOutputFolder, kBrowse,    kFindTarget}},
         // An output choice is its checked option and (in the cutter) its
         // Settings button.
         {CKelvaroDlg::kJoinerTab,
-         {kTab, kJoinList, kAdd, kRemove, kSettings, kJoinerChoice, kMerge, kOutputFolder, kBrowse,
-          kFindTarget}},
+         {kTab, kJoinList, kCrossfadeEdit, kAdd, kRemove, kSettings, kJoinerChoice, kMerge,
+          kOutputFolder, kBrowse, kFindTarget}},
     };
     m_dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));

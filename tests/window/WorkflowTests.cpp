@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include "AVConvert.h"
 #include "AudioAnalysis.h"
 #include "CAVConvertDlg.h"
+#include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
 #include "CLabel.h"
 #include "DialogTemplate.h"
@@ -548,6 +550,127 @@ TEST_F(WorkflowTest, AJoinThatCannotKeepTheFilesSettingsUsesTheJoinersOwn) {
 
     List().SetCheck(1, false);
     EXPECT_TRUE(window().joinerChoice().usesSame());
+}
+
+// ---------------------------------------------------------------------------
+// Fades and crossfades
+
+class FadeWorkflowTest : public WorkflowTest {
+protected:
+    QLineEdit* Box(int id) { return platform::Control<QLineEdit>(m_dlg.get(), id); }
+    // Types `text` into a seconds box and commits it with Enter.
+    void Type(int id, const char* text) {
+        Box(id)->setText(QString::fromUtf8(text));
+        QTest::keyClick(Box(id), Qt::Key_Return);
+    }
+    QComboBox* Curve() { return platform::Control<QComboBox>(m_dlg.get(), kelvaro::kFadeCurve); }
+    QCheckBox* ClickGuard() {
+        return platform::Control<QCheckBox>(m_dlg.get(), kelvaro::kClickGuard);
+    }
+    CBitmapSlider* Slider() {
+        return platform::Control<CBitmapSlider>(m_dlg.get(), kelvaro::kSlider);
+    }
+    void Restart() {
+        m_dlg->close();
+        m_dlg.reset();
+        m_dlg = std::make_unique<CKelvaroDlg>();
+        m_dlg->show();
+        SetOutputFolder(m_outFolder);
+    }
+};
+
+// What is typed in the boxes is what the jobs are given, what the waveform
+// and Play clip use, and what the next start shows again.
+TEST_F(FadeWorkflowTest, TypedFadesAndCrossfadeReachTheJobsAndAreRemembered) {
+    Add({Tone("tone.wav", 4.0, 8000, 1)});
+    SetPoints("00:00:01.000", "00:00:03.500");
+    Type(kelvaro::kFadeInEdit, ".5");
+    Type(kelvaro::kFadeOutEdit, "1.25");
+    Curve()->setCurrentIndex(Curve()->findText("Linear"));
+    ClickGuard()->setChecked(true);
+    EXPECT_EQ(Box(kelvaro::kFadeInEdit)->text(), "0.500");
+    EXPECT_EQ(Slider()->FadeInUnits(), 500);
+    EXPECT_EQ(Slider()->FadeOutUnits(), 1250);
+    EXPECT_EQ(window().preview().fades().out, 1.25);
+
+    const RunWatch cut = Run([&] { window().OnConvert(); });
+    EXPECT_TRUE(cut.dialogShown);
+    ASSERT_NE(g_engine, nullptr);
+    EXPECT_EQ(g_engine->m_cutFades.in, 0.5);
+    EXPECT_EQ(g_engine->m_cutFades.out, 1.25);
+    EXPECT_EQ(g_engine->m_cutFades.curve, FadeCurve::Linear);
+    EXPECT_TRUE(g_engine->m_cutFades.clickGuard);
+
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    Add({Tone("a.wav", 1.0, 8000, 1), Tone("b.wav", 2.0, 8000, 1)});
+    Type(kelvaro::kCrossfadeEdit, "0.25");
+    // The total is the joined file's length: the seam's crossfade overlaps.
+    EXPECT_EQ(List().headerItem()->text(CKelvaroDlg::kListDurationColumn), "00:00:02.750");
+    const RunWatch join = Run([&] { window().OnMerge(); });
+    EXPECT_TRUE(join.dialogShown);
+    EXPECT_EQ(g_engine->m_joinCrossfade, 0.25);
+
+    Restart();
+    EXPECT_EQ(Box(kelvaro::kFadeInEdit)->text(), "0.500");
+    EXPECT_EQ(Box(kelvaro::kFadeOutEdit)->text(), "1.250");
+    EXPECT_EQ(Curve()->currentText(), "Linear");
+    EXPECT_TRUE(ClickGuard()->isChecked());
+    EXPECT_EQ(Box(kelvaro::kCrossfadeEdit)->text(), "0.250");
+    EXPECT_EQ(window().cutterFades().in, 0.5);
+    EXPECT_EQ(window().crossfadeSeconds(), 0.25);
+}
+
+// Fades that do not fit the clip, a crossfade longer than a file it joins,
+// a negative value or no number: the reason is shown and nothing is written.
+TEST_F(FadeWorkflowTest, FadesAndCrossfadesThatDoNotFitAreRefused) {
+    Add({Tone("tone.wav", 4.0, 8000, 1)});
+    SetPoints("00:00:01.000", "00:00:03.000");
+    const struct {
+        const char* fadeIn;
+        const char* fadeOut;
+        const char* message;
+    } fades[] = {
+        {"2.5", "0", "The fade in (2.500 s) is longer than the clip (2.000 s)."},
+        {"1.5", "1", "The fade in and the fade out overlap: together 2.500 s, the clip 2.000 s."},
+        {"0", "-1", "The fade out is negative."},
+        {"abc", "0",
+         "Fade in: \"abc\" is not a number of seconds: seconds are written as a number with up "
+         "to three decimals (for example 2, 1.5 or 0.25)."},
+    };
+    for (const auto& c : fades) {
+        m_messages->clear();
+        Box(kelvaro::kFadeInEdit)->setText(c.fadeIn);
+        Box(kelvaro::kFadeOutEdit)->setText(c.fadeOut);
+        const RunWatch watch = Run([&] { window().OnConvert(); });
+        EXPECT_FALSE(watch.dialogShown) << c.message;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    }
+
+    SelectTab(CKelvaroDlg::kJoinerTab);
+    Add({Tone("long.wav", 3.0, 8000, 1), Tone("short.wav", 1.0, 8000, 1),
+         Tone("last.wav", 3.0, 8000, 1)});
+    const struct {
+        const char* crossfade;
+        const char* message;
+    } crossfades[] = {
+        {"1.5",
+         "The crossfade (1.500 s) is longer than the shorter file (1.000 s): long.wav and "
+         "short.wav."},
+        {"-0.5", "The crossfade is negative."},
+    };
+    for (const auto& c : crossfades) {
+        m_messages->clear();
+        Box(kelvaro::kCrossfadeEdit)->setText(c.crossfade);
+        const RunWatch watch = Run([&] { window().OnMerge(); });
+        EXPECT_FALSE(watch.dialogShown) << c.message;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    }
+    // Without the short file the crossfade fits its neighbours.
+    List().SetCheck(1, false);
+    m_messages->clear();
+    Box(kelvaro::kCrossfadeEdit)->setText("1.5");
+    EXPECT_TRUE(Run([&] { window().OnMerge(); }).dialogShown);
+    EXPECT_EQ(FilesIn(m_outFolder), std::vector<std::string>{"long.mp3"});
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ choose_files "$(px 320)" "$(px 35)" "\"$work/long.wav\"" || fail "the file choos
 retype 100 195 "$work/out" || fail "cannot type the output folder"
 key_into "$MAIN_WINDOW" Return || fail "cannot commit the output folder"
 # A reversed range is refused with a message; no job starts.
-commit_time 60 128 "00:03:55.000" || fail "cannot type the start point"
-commit_time 160 128 "00:00:05.000" || fail "cannot type the end point"
+commit_time 60 112 "00:03:55.000" || fail "cannot type the start point"
+commit_time 160 112 "00:00:05.000" || fail "cannot type the end point"
 wait_event '^points start=00:03:55\.000 end=00:00:05\.000$' || fail "the points did not take"
 skip_events
 click 340 185 || fail "cannot click Convert"
@@ -70,8 +70,8 @@ answer_message Return || fail "no message for a reversed range"
     fail "unexpected message for a reversed range: $MESSAGE_TEXT"
 ! grep -q '^job-started' "$EVENT_LOG" || fail "a job started for a reversed range"
 # Enter in a time box commits it and leaves the program open.
-commit_time 60 128 "0:05" || fail "cannot type the start point"
-commit_time 160 128 "3:55" || fail "cannot type the end point"
+commit_time 60 112 "0:05" || fail "cannot type the start point"
+commit_time 160 112 "3:55" || fail "cannot type the end point"
 wait_event '^points start=00:00:05\.000 end=00:03:55\.000$' || fail "the points did not take"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Enter in a time box ended the program"
 shot cutter
