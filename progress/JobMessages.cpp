@@ -55,6 +55,15 @@ QString LengthText(double seconds) {
     return Text(FormatTimeCode(int32_t(ms)));
 }
 
+// A crossfaded join is shorter than its files together: how long it is, and
+// by how much the overlaps shortened it.
+QString CrossfadeLine(const JobOutcome& outcome) {
+    if (outcome.crossfadeSeams <= 0 || !(outcome.crossfadeSeconds > 0)) return {};
+    return QStringLiteral("\nLength %1: the files overlap by %2 s at each of %3 seam(s).")
+        .arg(LengthText(outcome.seconds), QString::number(outcome.crossfadeSeconds, 'f', 3))
+        .arg(outcome.crossfadeSeams);
+}
+
 QString ReasonLines(const JobOutcome& outcome) {
     QString lines;
     const size_t shown = std::min(outcome.reasons.size(), kMaxReasonLines);
@@ -105,7 +114,7 @@ QString OutcomeMessage(const JobOutcome& outcome) {
         case JobOutcome::Result::Succeeded:
             return (cut ? QStringLiteral("Congratulations! The clip has been saved as\n")
                         : QStringLiteral("Congratulations! The joined file has been saved as\n")) +
-                   path + MakingLines(outcome);
+                   path + CrossfadeLine(outcome) + MakingLines(outcome);
         case JobOutcome::Result::Stopped:
             if (path.isEmpty()) {
                 return cut ? QStringLiteral("The cut was stopped. Nothing was kept.")

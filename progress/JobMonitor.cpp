@@ -124,6 +124,10 @@ JobOutcome JobMonitor::ReadOutcome() const {
     outcome.framesEncoded = m_engine->m_framesEncoded;
     outcome.framesInAll = m_engine->m_framesEncoded + m_engine->m_framesCopied;
     outcome.faded = m_engine->Fades();
+    if (outcome.kind == JobKind::Join && m_engine->m_joinCrossfade > 0) {
+        outcome.crossfadeSeconds = m_engine->m_joinCrossfade;
+        outcome.crossfadeSeams = std::max(0, m_engine->m_selectedCount - 1);
+    }
     if (!outcome.lossless) {
         outcome.reencodedAt = ReencodingSettings();
         outcome.reencodeReason = m_engine->m_reencodeReason;

@@ -50,6 +50,9 @@ struct JobOutcome {
     // The output was faded or crossfaded (the frames under the fades are
     // among those encoded).
     bool faded = false;
+    // A join's overlap at each seam, and how many seams overlapped.
+    double crossfadeSeconds = 0.0;
+    int crossfadeSeams = 0;
 };
 
 // What the progress dialog shows on each tick.

@@ -475,6 +475,13 @@ TEST(JobMessages, OutcomeTexts) {
          "Congratulations! The joined file has been saved as\n/music/out/a.mp3\n"
          "Frames copied, 12 of 735 re-encoded at the seams and edges (where a copy cannot be "
          "exact)."},
+        // A crossfaded join says how long it is and why it is shorter; its
+        // faded frames are among those encoded.
+        {{JobKind::Join, Result::Succeeded, "/music/out/a.mp3", 16.3, {}, true, {}, {}, {}, 280,
+          625, true, 1.0, 1},
+         "Congratulations! The joined file has been saved as\n/music/out/a.mp3\n"
+         "Length 00:00:16.300: the files overlap by 1.000 s at each of 1 seam(s).\n"
+         "Frames copied, 280 of 625 re-encoded under the fades and at the seams and edges."},
         // A cut of a WAV at its own settings has nothing more to say.
         {{JobKind::Cut, Result::Succeeded, "/music/out/song.mp3", 5.0, {}},
          "Congratulations! The clip has been saved as\n/music/out/song.mp3"},
