@@ -69,4 +69,12 @@ ff -f lavfi -i "sine=frequency=660:sample_rate=8000:duration=0.3" -i "$SCRATCH/c
 ff -f lavfi -i "sine=frequency=660:sample_rate=8000:duration=0.3" -c:a libmp3lame -b:a 16k \
     -write_id3v1 1 -metadata title="Seed title" "$OUT/id3v1-tail.mp3"
 
+# Split points as text: a cue sheet and a label file. The last byte is the
+# points fuzzer's choice (bit 0: the length is known, bit 1: a cue sheet);
+# the media fuzzers see text that opens as nothing.
+printf 'REM DATE 1999\r\nPERFORMER "Band"\r\nTITLE "Album"\r\nFILE "album.wav" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE "One"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE "Two: b/c"\r\n    PERFORMER Solo\r\n    INDEX 00 01:59:70\r\n    INDEX 01 02:00:10\r\n\003' \
+    >"$OUT/points-cue.txt"
+printf '0.000000\t61.500000\tIntro\n61.500000\t125.250000\tSecond\n125.250000\t125.250000\tpoint\n\001' \
+    >"$OUT/points-labels.txt"
+
 echo "seed corpus: $(find "$OUT" -type f | wc -l) files in $OUT"
