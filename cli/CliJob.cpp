@@ -81,7 +81,7 @@ bool FollowWorker(AVConvert& engine, const std::string& label) {
             shown = percent;
         }
         if (!running) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine.AwaitWorkerEnd(std::chrono::milliseconds(10));
     }
     if (terminal && shown >= 0) std::printf("\n");
     std::fflush(stdout);

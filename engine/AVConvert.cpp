@@ -28,8 +28,17 @@ void AVConvert::StartWorker(void (*worker)(AVConvert*)) {
     m_workerRunning = true;
     m_worker = std::thread([this, worker] {
         worker(this);
-        m_workerRunning = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_workerEndMutex);
+            m_workerRunning = false;
+        }
+        m_workerEnd.notify_all();
     });
+}
+
+bool AVConvert::AwaitWorkerEnd(std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(m_workerEndMutex);
+    return m_workerEnd.wait_for(lock, most, [this] { return !m_workerRunning.load(); });
 }
 
 void AVConvert::ResetProgress(int entries) {

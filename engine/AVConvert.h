@@ -2,8 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +125,10 @@ public:
     bool Start(const JoinJob& job);
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
+    // Waits at most `most` for the worker to return; true when it has. A
+    // follower that shows progress wakes at once at the end instead of
+    // sleeping out its tick.
+    bool AwaitWorkerEnd(std::chrono::milliseconds most);
 
     // Working state, used by the running worker only.
     int32_t m_videoStream = -1;
@@ -155,6 +162,8 @@ private:
 
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
+    std::mutex m_workerEndMutex;
+    std::condition_variable m_workerEnd;
 };
 
 // Thread procedures of the two jobs.
