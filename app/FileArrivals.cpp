@@ -25,6 +25,12 @@ QStringList DroppedFiles(const QMimeData* data) {
 }  // namespace
 
 void CKelvaroDlg::AddStartFiles(const QStringList& paths, bool join) {
+    // A cue sheet opens the splitter on the recording it names.
+    if (!join && paths.size() == 1 &&
+        paths.first().endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive)) {
+        OpenCueSheet(paths.first());
+        return;
+    }
     m_tab->setCurrentIndex(join ? kJoinerTab : kCutterTab);
     AddPaths(paths, true);
 }
