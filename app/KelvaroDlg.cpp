@@ -53,7 +53,7 @@ constexpr int kCutterOnly[] = {
     kLoadedFile, kCutterChoice, kFadeInLabel,   kFadeInEdit, kFadeOutLabel, kFadeOutEdit,
     kFadeCurve,  kClickGuard};
 // Cutter controls the splitter shows too: it plays the same file.
-constexpr int kSplitterShared[] = {kPreviewGroup, kPlay, kStop, kPosition, kDuration};
+constexpr int kSplitterShared[] = {kPreviewGroup, kPlay, kStop, kPosition, kDuration, kLoadedFile};
 // Controls shown only in the joiner tab.
 constexpr int kJoinerOnly[] = {kJoinList,       kMerge,         kSettings,     kJoinerChoice,
                                kCrossfadeLabel, kCrossfadeEdit, kCrossfadeNote};

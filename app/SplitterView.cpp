@@ -67,6 +67,13 @@ void SplitterView::BuildControls() {
     m_everyBox->setMaximumWidth(80);
     everyLabel->setBuddy(m_everyBox);
     m_everyButton = new QPushButton(QStringLiteral("Split every"), this);
+    m_addPointButton = new QPushButton(QStringLiteral("Add point"), this);
+    m_addPointButton->setToolTip(QStringLiteral("A split point at the play position (M)"));
+    m_deletePointButton = new QPushButton(QStringLiteral("Delete point"), this);
+    m_deletePointButton->setToolTip(
+        QStringLiteral("The point at the selected piece's start goes (Delete in the list)"));
+    m_playPieceButton = new QPushButton(QStringLiteral("Play piece"), this);
+    m_playPieceButton->setToolTip(QStringLiteral("Play the selected piece"));
     m_splitButton = new QPushButton(QStringLiteral("Split"), this);
     m_splitButton->setToolTip(QStringLiteral("Write every checked piece into the output folder"));
 
@@ -90,18 +97,26 @@ void SplitterView::BuildControls() {
     commands->addWidget(m_everyButton);
     commands->addStretch(1);
     commands->addWidget(m_splitButton);
+    auto* pointCommands = new QHBoxLayout;
+    pointCommands->addWidget(m_addPointButton);
+    pointCommands->addWidget(m_deletePointButton);
+    pointCommands->addWidget(m_playPieceButton);
+    pointCommands->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_waveform, 2);
+    layout->addLayout(pointCommands);
     layout->addLayout(commands);
     layout->addWidget(m_pieces, 3);
 
     connect(m_openButton, &QPushButton::clicked, this, &SplitterView::openPointsRequested);
     connect(m_splitButton, &QPushButton::clicked, this, &SplitterView::splitRequested);
     connect(m_everyButton, &QPushButton::clicked, this, [this] { SplitEvery(m_everyBox->text()); });
-    connect(m_everyBox, &QLineEdit::returnPressed, this,
-            [this] { SplitEvery(m_everyBox->text()); });
+    connect(m_addPointButton, &QPushButton::clicked, this,
+            [this] { AddPoint(m_preview.positionMs()); });
+    connect(m_deletePointButton, &QPushButton::clicked, this, [this] { DeleteSelectedPoint(); });
+    connect(m_playPieceButton, &QPushButton::clicked, this, [this] { PlaySelectedPiece(); });
 }
 
 void SplitterView::ConnectPreview() {
@@ -115,18 +130,8 @@ void SplitterView::ConnectPreview() {
         if (m_preview.durationMs() > 0)
             m_preview.PlayFrom(std::clamp(pos, 0, m_preview.durationMs()));
     });
-    // The selected piece is shaded on the waveform.
-    connect(m_pieces, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        const int index = item == nullptr ? -1 : m_pieces->indexOfTopLevelItem(item);
-        if (index < 0 || size_t(index) >= m_plan.pieces.size()) {
-            m_waveform->SetMarkerMode(0);
-            return;
-        }
-        const SplitPiece& piece = m_plan.pieces[size_t(index)];
-        m_waveform->SetStartMarker(int(piece.startSeconds * 1000.0 + 0.5));
-        m_waveform->SetEndMarker(int(piece.endSeconds * 1000.0 + 0.5));
-        m_waveform->SetMarkerMode(1);
-    });
+    // The selected piece's start point is drawn strong.
+    connect(m_pieces, &QTreeWidget::currentItemChanged, this, [this] { ShowMarkers(); });
 }
 
 void SplitterView::ShowFile(const QString& path, int32_t durationMs) {
@@ -191,22 +196,96 @@ void SplitterView::Refuse(const std::string& reason) {
     platform::ShowMessageBox(this, QStringLiteral("The split points cannot be used.\n") + message);
 }
 
-void SplitterView::SetPlan(const SplitPlan& plan) {
+void SplitterView::SetPlan(const SplitPlan& plan, const std::vector<bool>& checks) {
     m_plan = plan;
     if (m_plan.lengthSeconds < 0 && m_preview.durationMs() > 0)
         m_plan.lengthSeconds = m_preview.durationMs() / 1000.0;
     m_pieces->clear();
-    for (const SplitPiece& piece : m_plan.pieces) {
+    for (size_t index = 0; index < m_plan.pieces.size(); ++index) {
+        const SplitPiece& piece = m_plan.pieces[index];
         auto* item = new QTreeWidgetItem(m_pieces);
         item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-        item->setCheckState(kTitleColumn, Qt::Checked);
+        const bool checked = index >= checks.size() || checks[index];
+        item->setCheckState(kTitleColumn, checked ? Qt::Checked : Qt::Unchecked);
         item->setText(kTitleColumn, QString::fromStdString(piece.title));
         item->setText(kStartColumn, TimeText(piece.startSeconds));
         item->setText(kEndColumn, TimeText(piece.endSeconds));
         item->setText(kLengthColumn, TimeText(piece.endSeconds - piece.startSeconds));
     }
-    m_waveform->SetMarkerMode(0);
+    ShowMarkers();
     emit planChanged(int(m_plan.pieces.size()));
+}
+
+std::vector<bool> SplitterView::Checks() const {
+    std::vector<bool> checks;
+    for (int row = 0; row < m_pieces->topLevelItemCount(); ++row)
+        checks.push_back(m_pieces->topLevelItem(row)->checkState(kTitleColumn) == Qt::Checked);
+    return checks;
+}
+
+void SplitterView::ShowMarkers() {
+    std::vector<int> markers;
+    for (const double point : SplitPoints(m_plan)) markers.push_back(int(point * 1000.0 + 0.5));
+    const int row = m_pieces->currentItem() == nullptr
+                        ? -1
+                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    m_waveform->SetPointMarkers(std::move(markers), row - 1);
+}
+
+bool SplitterView::AddPoint(int32_t ms) {
+    const double seconds = ms / 1000.0;
+    const double length = m_preview.durationMs() / 1000.0;
+    if (m_preview.durationMs() <= 0 || seconds <= 0.0 || seconds >= length) return false;
+    SplitPlan plan = CurrentPlan();
+    std::vector<bool> checks = Checks();
+    // Without points yet the whole recording is the one piece being split.
+    if (plan.pieces.empty()) {
+        plan.pieces.push_back({0.0, length, {}, {}});
+        checks.push_back(true);
+    }
+    for (size_t index = 0; index < plan.pieces.size(); ++index) {
+        SplitPiece& piece = plan.pieces[index];
+        if (!(piece.startSeconds < seconds && seconds < piece.endSeconds)) continue;
+        SplitPiece after{seconds, piece.endSeconds, {}, piece.performer};
+        piece.endSeconds = seconds;
+        plan.pieces.insert(plan.pieces.begin() + std::ptrdiff_t(index) + 1, after);
+        checks.insert(checks.begin() + std::ptrdiff_t(index) + 1, checks[index]);
+        SetPlan(plan, checks);
+        m_pieces->setCurrentItem(m_pieces->topLevelItem(int(index) + 1));
+        return true;
+    }
+    return false;
+}
+
+bool SplitterView::DeleteSelectedPoint() {
+    const int row = m_pieces->currentItem() == nullptr
+                        ? -1
+                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    if (row < 1) return false;
+    SplitPlan plan = CurrentPlan();
+    std::vector<bool> checks = Checks();
+    plan.pieces[size_t(row) - 1].endSeconds = plan.pieces[size_t(row)].endSeconds;
+    plan.pieces.erase(plan.pieces.begin() + row);
+    checks.erase(checks.begin() + row);
+    SetPlan(plan, checks);
+    m_pieces->setCurrentItem(m_pieces->topLevelItem(row - 1));
+    return true;
+}
+
+bool SplitterView::PlaySelectedPiece() {
+    const int row = m_pieces->currentItem() == nullptr
+                        ? -1
+                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    if (row < 0) return false;
+    const SplitPiece& piece = m_plan.pieces[size_t(row)];
+    m_preview.SetStart(int32_t(piece.startSeconds * 1000.0 + 0.5));
+    m_preview.SetEnd(std::min(int32_t(piece.endSeconds * 1000.0 + 0.5), m_preview.durationMs()));
+    // A piece is written without the cutter's fades: it is heard without them.
+    const FadeSeconds fades = m_preview.fades();
+    m_preview.SetFades({});
+    m_preview.PlayClip();
+    m_preview.SetFades(fades);
+    return true;
 }
 
 SplitPlan SplitterView::CurrentPlan() const {

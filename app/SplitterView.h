@@ -41,6 +41,16 @@ public:
     // A point every `text` ("10:00", "90"); false after a message.
     bool SplitEvery(const QString& text);
 
+    // A point at `ms` splits the piece it falls in (the new piece after it
+    // untitled); false when it falls on a point or outside the recording.
+    bool AddPoint(int32_t ms);
+    // The point at the selected piece's start goes: that piece joins the one
+    // before it. False when no piece after the first is selected.
+    bool DeleteSelectedPoint();
+    // Plays the selected piece as the cutter plays a clip (its points become
+    // the piece's edges); false when none is selected.
+    bool PlaySelectedPiece();
+
     // The plan with the titles as the list shows them now.
     SplitPlan CurrentPlan() const;
     // The indexes of the checked pieces, in order.
@@ -60,7 +70,12 @@ private:
     void BuildControls();
     void ConnectPreview();
     void ShowFile(const QString& path, int32_t durationMs);
-    void SetPlan(const SplitPlan& plan);
+    // Shows `plan`; `checks` gives each piece's check box (all checked when
+    // empty).
+    void SetPlan(const SplitPlan& plan, const std::vector<bool>& checks = {});
+    std::vector<bool> Checks() const;
+    // The points as markers on the waveform, the selected piece's start strong.
+    void ShowMarkers();
     // A refusal of the points, told as a message.
     void Refuse(const std::string& reason);
 
@@ -72,6 +87,9 @@ private:
     QPushButton* m_openButton = nullptr;
     QPushButton* m_everyButton = nullptr;
     QPushButton* m_splitButton = nullptr;
+    QPushButton* m_addPointButton = nullptr;
+    QPushButton* m_deletePointButton = nullptr;
+    QPushButton* m_playPieceButton = nullptr;
     SplitPlan m_plan;
 };
 

@@ -19,6 +19,7 @@
 #include "AVConvert.h"
 #include "AudioAnalysis.h"
 #include "CAVConvertDlg.h"
+#include "CBitmapSlider.h"
 #include "DialogTemplate.h"
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
@@ -165,6 +166,38 @@ TEST_F(SplitterTest, UncheckedPiecesAreLeftOutAndEditedTitlesName) {
     Split();
     EXPECT_EQ(FilesIn(m_out), (std::vector<std::string>{"03 - Coda.mp3", "live-02.mp3"}))
         << MessageTexts().join('\n').toStdString();
+}
+
+// Points added and deleted by hand keep the other pieces' titles and checks,
+// and the waveform shows them; Delete in the list takes a point, not the file.
+TEST_F(SplitterTest, PointsAreAddedAndDeletedAndDrawn) {
+    LoadRecording();
+    const std::string cue = m_dir.file("live.cue");
+    WriteText(cue, ThreeTrackCue("live.mp3"));
+    ASSERT_TRUE(Splitter().LoadPointsFile(QString::fromStdString(cue)));
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 8000}));
+    Pieces().topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+
+    EXPECT_FALSE(Splitter().AddPoint(4000)) << "a point is there already";
+    ASSERT_TRUE(Splitter().AddPoint(6000));
+    const auto titles = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < Pieces().topLevelItemCount(); ++row)
+            texts.push_back(Pieces().topLevelItem(row)->text(0).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Alpha", "Beta", "", "Gamma"}));
+    EXPECT_EQ(Pieces().topLevelItem(3)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Pieces().topLevelItem(1)->text(2).toStdString(), "00:00:06.000");
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 6000, 8000}));
+
+    // The new piece is selected: Delete takes its start point away again.
+    Pieces().setFocus();
+    QTest::keyClick(&Pieces(), Qt::Key_Delete);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Pieces().topLevelItem(1)->text(2).toStdString(), "00:00:08.000");
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 8000}));
+    EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
 }
 
 // Points that do not fit the recording are refused with the reader's reason
