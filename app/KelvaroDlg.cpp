@@ -252,6 +252,13 @@ void CKelvaroDlg::FitControlsToContent() {
     m_tab->setUsesScrollButtons(false);
     m_tab->setDrawBase(false);
     m_tab->resize(m_tab->sizeHint().expandedTo(m_tab->size()));
+    // The wider tab strip would cover the loaded file's name: the name starts
+    // after it, keeping its right end (a long name is shortened to fit).
+    const int nameLeft = m_tab->geometry().right() + 1 + platform::DialogUnitsToPixelsX(4);
+    const QRect name = m_fileLabel->geometry();
+    if (name.left() < nameLeft && name.right() > nameLeft) {
+        m_fileLabel->setGeometry(nameLeft, name.y(), name.right() + 1 - nameLeft, name.height());
+    }
     // The taller tab strip would cover the list's header: the list starts below it.
     const QRect list = m_list->geometry();
     const int tabBottom = m_tab->geometry().bottom() + 1;
