@@ -168,6 +168,30 @@ TEST_F(SplitterTest, UncheckedPiecesAreLeftOutAndEditedTitlesName) {
         << MessageTexts().join('\n').toStdString();
 }
 
+// Stop during a split keeps the pieces finished and ends with one message
+// saying so; the pieces not begun are not written.
+TEST_F(SplitterTest, StopKeepsWhatIsFinished) {
+    // A WAV source is encoded, slowly enough to stop it within a piece.
+    m_source = Tone("long.wav", 180.0);
+    LoadRecording();
+    ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("60")));
+    ASSERT_EQ(Pieces().topLevelItemCount(), 3);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (m_dlg->progressDialog().isVisible()) m_dlg->progressDialog().StopJob();
+    });
+    look.start(20);
+    Split();
+    look.stop();
+
+    const QStringList messages = MessageTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Stopped"))) << messages[0].toStdString();
+    const std::vector<std::string> files = FilesIn(m_out);
+    EXPECT_LT(files.size(), 3u);
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "long-03.mp3") == files.end());
+}
+
 // Points added and deleted by hand keep the other pieces' titles and checks,
 // and the waveform shows them; Delete in the list takes a point, not the file.
 TEST_F(SplitterTest, PointsAreAddedAndDeletedAndDrawn) {
