@@ -52,8 +52,10 @@ constexpr int kCutterOnly[] = {
     kPlay,       kStop,         kPlaySelection, kHint,       kConvert,      kHowToButton,
     kLoadedFile, kCutterChoice, kFadeInLabel,   kFadeInEdit, kFadeOutLabel, kFadeOutEdit,
     kFadeCurve,  kClickGuard};
-// Cutter controls the splitter shows too: it plays the same file.
-constexpr int kSplitterShared[] = {kPreviewGroup, kPlay, kStop, kPosition, kDuration, kLoadedFile};
+// Cutter controls the splitter shows too: it plays the same file, and its
+// pieces are cuts of it made with the cutter's output choice.
+constexpr int kSplitterShared[] = {kPreviewGroup, kPlay,       kStop,        kPosition,
+                                   kDuration,     kLoadedFile, kCutterChoice};
 // Controls shown only in the joiner tab.
 constexpr int kJoinerOnly[] = {kJoinList,       kMerge,         kSettings,     kJoinerChoice,
                                kCrossfadeLabel, kCrossfadeEdit, kCrossfadeNote};
