@@ -4,15 +4,21 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,10 +161,13 @@ TEST_F(SplitterTest, CueSheetPiecesAreListedAndWrittenExactly) {
     EXPECT_TRUE(joined == whole.samples) << "the pieces do not make up the recording";
 }
 
-// Only the checked pieces are written, under the titles as edited.
+// Only the checked pieces are written, under the titles as edited; a piece
+// without a title is named after the recording.
 TEST_F(SplitterTest, UncheckedPiecesAreLeftOutAndEditedTitlesName) {
     LoadRecording();
-    ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("5")));
+    // Enter in the Every box makes the points.
+    Splitter().everyBox().setText(QStringLiteral("5"));
+    QTest::keyClick(&Splitter().everyBox(), Qt::Key_Return);
     ASSERT_EQ(Pieces().topLevelItemCount(), 3);
     Pieces().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     Pieces().topLevelItem(2)->setText(0, QStringLiteral("Coda"));
@@ -258,17 +267,38 @@ TEST_F(SplitterTest, RefusedCueSheetsWriteNothing) {
     EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("No piece to write")));
 }
 
-// The program started with a cue sheet opens the splitter on the recording
-// the cue names, with its points.
-TEST_F(SplitterTest, StartingWithACueSheetOpensTheSplitter) {
-    const std::string cue = m_dir.file("live.cue");
-    WriteText(cue, ThreeTrackCue("live.mp3"));
-    m_dlg->AddStartFiles({QString::fromStdString(cue)}, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->isLoading() && Pieces().topLevelItemCount() == 3,
-                             kLoadLimitMs);
-    EXPECT_EQ(m_dlg->CurrentTab(), CKelvaroDlg::kSplitterTab);
-    EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
-    EXPECT_EQ(Pieces().topLevelItem(1)->text(0).toStdString(), "Beta");
+// The program started with a cue sheet, or a cue sheet dropped on the
+// window, opens the splitter on the recording the cue names, with its points.
+class CueSheetArrivalTest : public SplitterTest {
+protected:
+    void ExpectSplitterOpened(const std::function<void(const QString&)>& open) {
+        const std::string cue = m_dir.file("live.cue");
+        WriteText(cue, ThreeTrackCue("live.mp3"));
+        open(QString::fromStdString(cue));
+        ASSERT_TRUE(
+            WaitUntil([this] { return !m_dlg->isLoading() && Pieces().topLevelItemCount() == 3; },
+                      kLoadLimitMs))
+            << MessageTexts().join('\n').toStdString();
+        EXPECT_EQ(m_dlg->CurrentTab(), CKelvaroDlg::kSplitterTab);
+        EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
+        EXPECT_EQ(Pieces().topLevelItem(1)->text(0).toStdString(), "Beta");
+    }
+};
+
+TEST_F(CueSheetArrivalTest, OnTheCommandLine) {
+    ExpectSplitterOpened([this](const QString& cue) { m_dlg->AddStartFiles({cue}, false); });
+}
+
+TEST_F(CueSheetArrivalTest, DroppedOnTheWindow) {
+    ExpectSplitterOpened([this](const QString& cue) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(cue)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &drop);
+    });
 }
 
 }  // namespace
