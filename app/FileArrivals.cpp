@@ -1,7 +1,8 @@
 // Files dragged onto the window or named on the command line: the cutter
 // takes the first good one of them (each is tried, so a refused first file
 // does not lose the rest), the joiner adds them all in their order, both
-// through Add's background path.
+// through Add's background path. A cue sheet alone opens the splitter on the
+// recording it names.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -22,9 +23,18 @@ QStringList DroppedFiles(const QMimeData* data) {
     return paths;
 }
 
+bool IsOneCueSheet(const QStringList& paths) {
+    return paths.size() == 1 && paths.first().endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 void CKelvaroDlg::AddStartFiles(const QStringList& paths, bool join) {
+    // A cue sheet opens the splitter on the recording it names.
+    if (!join && IsOneCueSheet(paths)) {
+        OpenCueSheet(paths.first());
+        return;
+    }
     m_tab->setCurrentIndex(join ? kJoinerTab : kCutterTab);
     AddPaths(paths, true);
 }
@@ -44,5 +54,9 @@ void CKelvaroDlg::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+    if (IsOneCueSheet(paths)) {
+        OpenCueSheet(paths.first());
+        return;
+    }
     AddPaths(paths, true);
 }

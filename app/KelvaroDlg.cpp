@@ -30,6 +30,7 @@
 #include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "Resources.h"
+#include "SplitterView.h"
 #include "TimeCode.h"
 #include "ToolTips.h"
 #include "WindowDrag.h"
@@ -51,6 +52,10 @@ constexpr int kCutterOnly[] = {
     kPlay,       kStop,         kPlaySelection, kHint,       kConvert,      kHowToButton,
     kLoadedFile, kCutterChoice, kFadeInLabel,   kFadeInEdit, kFadeOutLabel, kFadeOutEdit,
     kFadeCurve,  kClickGuard};
+// Cutter controls the splitter shows too: it plays the same file, and its
+// pieces are cuts of it made with the cutter's output choice.
+constexpr int kSplitterShared[] = {kPreviewGroup, kPlay,       kStop,        kPosition,
+                                   kDuration,     kLoadedFile, kCutterChoice};
 // Controls shown only in the joiner tab.
 constexpr int kJoinerOnly[] = {kJoinList,       kMerge,         kSettings,     kJoinerChoice,
                                kCrossfadeLabel, kCrossfadeEdit, kCrossfadeNote};
@@ -134,12 +139,14 @@ CKelvaroDlg::CKelvaroDlg(QWidget* parent, EventLog* eventLog)
 
     m_tab->addTab(QStringLiteral("MP3 Cutter"));
     m_tab->addTab(QStringLiteral("MP3 Joiner"));
+    m_tab->addTab(QStringLiteral("MP3 Splitter"));
     m_tab->setCurrentIndex(kCutterTab);
 
     SetUpButtons();
     SetUpSlider();
     SetUpJoinList();
     FitControlsToContent();
+    SetUpSplitter();
     SetUpResizing();
     SetUpOutputChoices();
 
@@ -247,6 +254,13 @@ void CKelvaroDlg::FitControlsToContent() {
     m_tab->setUsesScrollButtons(false);
     m_tab->setDrawBase(false);
     m_tab->resize(m_tab->sizeHint().expandedTo(m_tab->size()));
+    // The wider tab strip would cover the loaded file's name: the name starts
+    // after it, keeping its right end (a long name is shortened to fit).
+    const int nameLeft = m_tab->geometry().right() + 1 + platform::DialogUnitsToPixelsX(4);
+    const QRect name = m_fileLabel->geometry();
+    if (name.left() < nameLeft && name.right() > nameLeft) {
+        m_fileLabel->setGeometry(nameLeft, name.y(), name.right() + 1 - nameLeft, name.height());
+    }
     // The taller tab strip would cover the list's header: the list starts below it.
     const QRect list = m_list->geometry();
     const int tabBottom = m_tab->geometry().bottom() + 1;
@@ -347,13 +361,19 @@ void CKelvaroDlg::LogPoints() {
 }
 
 void CKelvaroDlg::OnTabChanged() {
-    const bool joiner = m_tab->currentIndex() == kJoinerTab;
+    const int tab = m_tab->currentIndex();
+    const bool joiner = tab == kJoinerTab;
+    const bool splitter = tab == kSplitterTab;
     if (joiner) StopPlayback();
-    for (int id : kCutterOnly) platform::FindControl(this, id)->setVisible(!joiner);
+    for (int id : kCutterOnly) platform::FindControl(this, id)->setVisible(tab == kCutterTab);
     for (int id : kJoinerOnly) platform::FindControl(this, id)->setVisible(joiner);
+    if (splitter)
+        for (int id : kSplitterShared) platform::FindControl(this, id)->setVisible(true);
+    m_splitter->setVisible(splitter);
     if (m_eventLog != nullptr) {
-        LogEvent(joiner ? QStringLiteral("tab-shown tab=joiner")
-                        : QStringLiteral("tab-shown tab=cutter"));
+        LogEvent(joiner     ? QStringLiteral("tab-shown tab=joiner")
+                 : splitter ? QStringLiteral("tab-shown tab=splitter")
+                            : QStringLiteral("tab-shown tab=cutter"));
     }
 }
 
@@ -466,6 +486,10 @@ bool CKelvaroDlg::CommitField(QObject* field) {
     }
     if (field == m_fadeInEdit || field == m_fadeOutEdit || field == m_crossfadeEdit) {
         CommitSecondsBox(static_cast<QLineEdit*>(field));
+        return true;
+    }
+    if (field == &m_splitter->everyBox()) {
+        m_splitter->SplitEvery(m_splitter->everyBox().text());
         return true;
     }
     if (field == m_outputCombo || field == m_outputCombo->lineEdit()) {

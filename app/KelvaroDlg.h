@@ -38,8 +38,10 @@ class QLabel;
 class QLineEdit;
 class QTabBar;
 class QTreeWidgetItem;
+class SplitterView;
 
-// The main window: two tabs ("MP3 Cutter", "MP3 Joiner"), the joiner list, the
+// The main window: three tabs ("MP3 Cutter", "MP3 Joiner", "MP3 Splitter"), the
+// joiner list, the splitter's pieces, the
 // preview player controls, the output folder and the commands that start cut
 // and join jobs. The preview's state lives in a PreviewController, a running
 // job is followed by a JobMonitor and shown by the progress dialog; the window
@@ -56,6 +58,8 @@ class CKelvaroDlg : public QDialog {
 public:
     static constexpr int kCutterTab = 0;
     static constexpr int kJoinerTab = 1;
+    // The splitter works on the cutter's file (loaded and played as there).
+    static constexpr int kSplitterTab = 2;
     static constexpr int kMaxJobRows = 9999;
     // Columns of the joiner list.
     static constexpr int kListPathColumn = 0;
@@ -91,6 +95,13 @@ public:
     void OnEndPoint();
     void OnConvert();
     void OnMerge();
+    // Writes every checked piece of the splitter as its own file, one cut
+    // after the other under the progress dialog; Stop keeps what is done.
+    void OnSplit();
+    // The splitter's "Open cue/labels...": the chosen file's points.
+    void OnOpenPoints();
+    // `zorvani FILE.cue`: the splitter with the cue's recording and points.
+    void OpenCueSheet(const QString& cuePath);
     void OnBrowse();
     void OnFindTarget();
     void OnHowTo();
@@ -136,6 +147,7 @@ public:
     // The cutter's fades and the joiner's crossfade as last committed.
     const FadeSeconds& cutterFades() const { return m_fades; }
     double crossfadeSeconds() const { return m_crossfadeSeconds; }
+    SplitterView& splitter() const { return *m_splitter; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -155,6 +167,8 @@ private:
     void SetUpSlider();
     void FitControlsToContent();
     void SetUpJoinList();
+    // The splitter's panel in the room the joiner's list takes, shown on its tab.
+    void SetUpSplitter();
     // Which controls grow with the window and which keep to an edge; the
     // window becomes resizable from its laid-out size up.
     void SetUpResizing();
@@ -241,9 +255,9 @@ private:
     // The engine for a new job, its worker-end hook installed.
     AVConvert* BeginJob();
     // Has the monitor follow the started job and shows the progress dialog
-    // until the job ends.
+    // until the job ends; without `tellOutcome` its outcome is the caller's to tell.
     void FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
-                   std::optional<JobEncoding> encoding);
+                   std::optional<JobEncoding> encoding, bool tellOutcome = true);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 
@@ -264,6 +278,10 @@ private:
     QCheckBox* m_clickGuardBox = nullptr;
     QLineEdit* m_crossfadeEdit = nullptr;
     QLabel* m_fileLabel = nullptr;
+    SplitterView* m_splitter = nullptr;
+    // The cue sheet whose points go to the splitter once its recording,
+    // being loaded now, is in.
+    QString m_pendingPointsFile;
     OutputChoiceBox* m_cutterChoice = nullptr;
     OutputChoiceBox* m_joinerChoice = nullptr;
     // What the Setting dialog edits for each tab; neither tab reads the other's.

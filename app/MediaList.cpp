@@ -73,7 +73,8 @@ void CKelvaroDlg::OnAddFiles() {
 
 void CKelvaroDlg::AddPaths(const QStringList& chosen, bool cutterTakesFirst) {
     if (m_loader.isLoading() || chosen.isEmpty()) return;
-    const int tab = CurrentTab();
+    // The splitter takes its file as the cutter does: they share it.
+    const int tab = CurrentTab() == kJoinerTab ? kJoinerTab : kCutterTab;
     std::vector<std::string> paths;
     for (const QString& chosenPath : chosen) {
         paths.push_back(CollapseDoubledSeparators(chosenPath.toStdString()));
@@ -107,6 +108,8 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
         m_preview.PlayPause();
     }
     SetLoading(false);
+    // A cue sheet's points wait for its own recording only.
+    m_pendingPointsFile.clear();
     // Told once every file has been tried and the good ones are in.
     if (m_loadRefusals.size() == 1) {
         const int colon = m_loadRefusals[0].indexOf(QStringLiteral(": "));

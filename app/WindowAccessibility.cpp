@@ -87,6 +87,8 @@ void CKelvaroDlg::SetUpAccessibility() {
     m_tab->setTabToolTip(kCutterTab, QStringLiteral("Cut a range of one file into an MP3 file"));
     m_tab->setTabToolTip(kJoinerTab,
                          QStringLiteral("Join the checked files, without gaps, into one MP3 file"));
+    m_tab->setTabToolTip(kSplitterTab,
+                         QStringLiteral("Split one file into pieces, one MP3 file per piece"));
     QWidget* previous = nullptr;
     const auto chain = [&](QWidget* control) {
         if (previous != nullptr) setTabOrder(previous, control);

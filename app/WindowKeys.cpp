@@ -14,6 +14,7 @@
 #include "DialogTemplate.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "SplitterView.h"
 
 using namespace kelvaro;
 
@@ -42,6 +43,7 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
     const bool typing =
         qobject_cast<QLineEdit*>(focus) != nullptr || (combo != nullptr && combo->isEditable());
     const bool cutter = CurrentTab() == kCutterTab;
+    const bool splitter = CurrentTab() == kSplitterTab;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
 
     if (modifiers == Qt::ControlModifier && key == Qt::Key_O) {
@@ -51,7 +53,11 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
     if (modifiers == Qt::ControlModifier && enter) {
         // What was typed in the box with the focus counts.
         CommitField(focus);
-        if (CanClick(cutter ? kConvert : kMerge)) cutter ? OnConvert() : OnMerge();
+        if (splitter) {
+            OnSplit();
+        } else if (CanClick(cutter ? kConvert : kMerge)) {
+            cutter ? OnConvert() : OnMerge();
+        }
         return true;
     }
     if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
@@ -70,11 +76,24 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
     if (key == Qt::Key_Space && modifiers == Qt::NoModifier) {
         // The joiner's list checks its row with Space; nothing else may take it
         // as a click.
-        if (!cutter) return focus != m_list;
+        if (splitter && focus == &m_splitter->piecesList()) return false;
+        if (!cutter && !splitter) return focus != m_list;
         if (m_playButton->isEnabled()) OnPlayPause();
         return true;
     }
-    if (!cutter) return false;
+    if (splitter && modifiers == Qt::NoModifier) {
+        // The splitter's point keys: M adds one at the play position, Delete
+        // takes away the selected piece's start point (never the file).
+        if (key == Qt::Key_M) {
+            if (m_preview.hasFile()) m_splitter->AddPoint(m_preview.positionMs());
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            m_splitter->DeleteSelectedPoint();
+            return true;
+        }
+    }
+    if (!cutter && !splitter) return false;
     // The tab strip moves between the tabs with the arrows while it has the focus.
     if (focus == m_tab && (key == Qt::Key_Left || key == Qt::Key_Right)) return false;
 

@@ -16,6 +16,7 @@
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "PathElideDelegate.h"
+#include "SplitterView.h"
 
 using namespace kelvaro;
 using namespace platform;
@@ -86,6 +87,7 @@ void CKelvaroDlg::SetUpResizing() {
     for (const AnchoredId& control : kAnchoredControls) {
         m_anchors.Add(FindControl(this, control.id), control.anchors);
     }
+    m_anchors.Add(m_splitter, kGrowBoth);
     // The template made the window fixed; today's size becomes its minimum.
     setMinimumSize(size());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

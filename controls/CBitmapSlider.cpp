@@ -300,6 +300,7 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
             default:
                 break;
         }
+        if (waveform) DrawPointMarkers(p);
         if (waveform && m_verticalZoom > 1) {
             p.setPen(palette().windowText().color());
             p.drawText(rect().adjusted(0, 2, -4, 0), Qt::AlignTop | Qt::AlignRight,
@@ -346,6 +347,27 @@ void CBitmapSlider::SetFadeRamps(int inUnits, int outUnits, FadeCurveFunction cu
     m_fadeOutUnits = std::max(0, outUnits);
     m_fadeCurve = std::move(curve);
     update();
+}
+
+void CBitmapSlider::SetPointMarkers(std::vector<int> values, int highlighted) {
+    m_pointMarkers = std::move(values);
+    m_highlightedPoint = highlighted;
+    update();
+}
+
+void CBitmapSlider::DrawPointMarkers(QPainter& p) {
+    const QColor colour(200, 40, 40);
+    p.save();
+    for (size_t i = 0; i < m_pointMarkers.size(); ++i) {
+        const int x = PosToPixel(m_pointMarkers[i]);
+        if (x < 0 || x > width()) continue;
+        const bool strong = int(i) == m_highlightedPoint;
+        p.setPen(QPen(colour, strong ? 3 : 1, strong ? Qt::SolidLine : Qt::DashLine));
+        p.drawLine(x, 0, x, height());
+        // A grip at the top marks it as a point, as the selection's edges are marked.
+        p.fillRect(QRect(x - kHandleGrip + 1, 0, 2 * kHandleGrip - 1, 6), colour);
+    }
+    p.restore();
 }
 
 // Each fade as the line of its gain, the sound it takes away shaded above it.

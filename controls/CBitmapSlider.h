@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "FadeRamp.h"
 #include "SliderScale.h"
@@ -116,6 +117,11 @@ public:
     int FadeInUnits() const { return m_fadeInUnits; }
     int FadeOutUnits() const { return m_fadeOutUnits; }
 
+    // Split points drawn as lines over the waveform (dashed), with the one at
+    // `highlighted` (an index into `values`, -1: none) drawn stronger.
+    void SetPointMarkers(std::vector<int> values, int highlighted = -1);
+    const std::vector<int>& PointMarkers() const { return m_pointMarkers; }
+
     // Draws `waveform` as the channel; `durationSeconds` is the length the
     // range stands for (0: the waveform's own). Null goes back to the
     // pictures. Either way the view fits the whole range again.
@@ -187,6 +193,7 @@ private:
     void DrawEmptyArea(QPainter& p);
     void DrawHandles(QPainter& p);
     void DrawFadeRamps(QPainter& p);
+    void DrawPointMarkers(QPainter& p);
 
     int m_max = 100;
     int m_min = 0;
@@ -216,6 +223,8 @@ private:
     int m_fadeInUnits = 0;
     int m_fadeOutUnits = 0;
     FadeCurveFunction m_fadeCurve;
+    std::vector<int> m_pointMarkers;
+    int m_highlightedPoint = -1;
     QString m_emptyText;
     ValueTextFunction m_valueText;
 

@@ -112,8 +112,9 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
 
 CAVConvertDlg::~CAVConvertDlg() = default;
 
-int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner) {
+int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome) {
     if (isVisible()) return 0;
+    m_tellOutcome = tellOutcome;
     if (owner != nullptr && parentWidget() != owner) setParent(owner, windowFlags());
     m_monitor = &monitor;
     const auto progress =
@@ -147,6 +148,7 @@ void CAVConvertDlg::ShowProgress(const JobProgress& progress) {
 void CAVConvertDlg::ShowOutcome(const JobOutcome& outcome) {
     accept();
     emit JobEnded(ResultWord(outcome.result), QString::fromStdString(outcome.path));
+    if (!m_tellOutcome) return;
     QWidget* owner = parentWidget();
     platform::ShowMessageBox(owner, OutcomeMessage(outcome));
     if (outcome.result == JobOutcome::Result::Succeeded) {

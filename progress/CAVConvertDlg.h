@@ -28,7 +28,9 @@ public:
     // Shows the dialog modally over `owner` while `monitor` follows a job
     // that has just started; returns when the job has ended and its outcome
     // has been told. Returns at once when the dialog is already shown.
-    int Run(JobMonitor& monitor, QWidget* owner);
+    // Without `tellOutcome` the dialog only closes at the end: a caller that
+    // runs several jobs as one tells their outcome once, itself.
+    int Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome = true);
 
     // The Stop button and the window's close request.
     void StopJob();
@@ -54,6 +56,7 @@ private:
     void ShowOutcome(const JobOutcome& outcome);
 
     JobMonitor* m_monitor = nullptr;
+    bool m_tellOutcome = true;
     bool m_shutdownWhenDone = false;
     QProgressBar* m_fileBar = nullptr;
     QProgressBar* m_totalBar = nullptr;

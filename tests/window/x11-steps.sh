@@ -85,15 +85,17 @@ click_in() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# start_program PROGRAM LOG: starts PROGRAM with the event log LOG and waits
+# start_program PROGRAM LOG [ARGS...]: starts PROGRAM (with ARGS) with the
+# event log LOG and waits
 # until its main window is on screen (MAIN_WINDOW).
 start_program() {
     use_event_log "$2"
-    "$1" &
+    "$1" "${@:3}" &
     PROGRAM_PID=$!
     wait_event '^window-shown$' || return 1
     MAIN_WINDOW=""
-    MAIN_WINDOW=$(find_window '^Zorvani$')
+    # A file given on the command line may already be in the title.
+    MAIN_WINDOW=$(find_window '^(.* - )?Zorvani$')
 }
 
 # close_program: ends the program with its close box (what a window manager

@@ -1,0 +1,156 @@
+// The splitter's commands in the window: its panel placed and hooked up, the
+// points file chosen, a cue sheet given on the command line, and Split, which
+// runs one cut per checked piece under the progress dialog.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <utility>
+
+#include "AVConvert.h"
+#include "CBitmapSlider.h"
+#include "CCheckListCtrl.h"
+#include "DialogTemplate.h"
+#include "DialogUnits.h"
+#include "FileChoosers.h"
+#include "KelvaroDlg.h"
+#include "KelvaroIds.h"
+#include "MessageBox.h"
+#include "SplitterView.h"
+
+using namespace kelvaro;
+
+namespace {
+
+constexpr const char* kPointsFilter =
+    "Cue sheets and label files|*.cue;*.txt|Cue sheets(*.cue)|*.cue|Label files(*.txt)|*.txt|"
+    "All files|*|";
+
+// The recording a cue sheet names in its first FILE line, taken from the cue
+// sheet's folder; empty when it names none. The reader checks the rest of
+// the sheet against it once it is loaded.
+QString CueRecording(const QString& cuePath) {
+    QFile file(cuePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression kFileLine(
+        QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))(?:\\s+\\S+)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+        const QRegularExpressionMatch match = kFileLine.match(line);
+        if (!match.hasMatch()) continue;
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        return QFileInfo(QFileInfo(cuePath).absoluteDir(), name).filePath();
+    }
+    return {};
+}
+
+}  // namespace
+
+void CKelvaroDlg::SetUpSplitter() {
+    m_splitter = new SplitterView(this, m_waveforms, m_preview);
+    // From the tab strip down to the player's group, as wide as the waveform.
+    const QWidget* group = platform::FindControl(this, kPreviewGroup);
+    const int top = m_list->geometry().top();
+    const int bottom = group->geometry().top() - platform::DialogUnitsToPixelsY(3);
+    m_splitter->setGeometry(m_list->x(), top, m_list->width(), bottom - top);
+    m_splitter->hide();
+    connect(m_splitter, &SplitterView::openPointsRequested, this, &CKelvaroDlg::OnOpenPoints);
+    connect(m_splitter, &SplitterView::splitRequested, this, &CKelvaroDlg::OnSplit);
+    // A new file's empty plan is no news.
+    connect(m_splitter, &SplitterView::planChanged, this, [this](int pieces) {
+        if (pieces > 0) LogEvent(QStringLiteral("split-points pieces=%1").arg(pieces));
+    });
+    // After the splitter has shown the new file (its connection comes first):
+    // the cue sheet that asked for it gives its points.
+    connect(&m_preview, &PreviewController::fileChanged, this, [this](const QString& path) {
+        if (m_pendingPointsFile.isEmpty() || path.isEmpty()) return;
+        const QString cue = std::exchange(m_pendingPointsFile, QString());
+        m_splitter->LoadPointsFile(cue);
+    });
+}
+
+void CKelvaroDlg::OnOpenPoints() {
+    const std::optional<QStringList> chosen =
+        platform::ChooseOpenFiles(this, QString::fromUtf8(kPointsFilter), QString(),
+                                  m_settings.LastFolder(AppSettings::kAddFilesChooser));
+    if (!chosen || chosen->isEmpty()) return;
+    m_splitter->LoadPointsFile(chosen->first());
+}
+
+void CKelvaroDlg::OpenCueSheet(const QString& cuePath) {
+    m_tab->setCurrentIndex(kSplitterTab);
+    const QString recording = CueRecording(cuePath);
+    if (recording.isEmpty()) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("%1 cannot be opened: it names no recording in a FILE line.")
+                      .arg(QFileInfo(cuePath).fileName()));
+        return;
+    }
+    m_pendingPointsFile = cuePath;
+    AddPaths({recording}, true);
+}
+
+void CKelvaroDlg::OnSplit() {
+    UpdateData(true);
+    StopPlayback();
+    if (!m_preview.hasFile()) {
+        platform::ShowMessageBox(this, QStringLiteral("Add file first!"));
+        return;
+    }
+    const std::vector<size_t> checked = m_splitter->CheckedPieces();
+    if (checked.empty()) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("No piece to write: open a cue sheet or a label file, or split "
+                                 "every so long, and check the pieces to write."));
+        return;
+    }
+    if (!CheckOutputFolder()) return;
+    m_lastOutputFolder = m_outputFolder;
+
+    const SplitPlan plan = m_splitter->CurrentPlan();
+    const std::optional<JobEncoding> encoding = CutEncoding();
+    const std::string source = m_preview.file().toStdString();
+    QStringList written, failed;
+    QString kept;
+    JobOutcome outcome;
+    const auto ended = connect(&m_monitor, &JobMonitor::finished, this,
+                               [&outcome](const JobOutcome& result) { outcome = result; });
+    for (const size_t index : checked) {
+        CutJob job = SplitPieceJob(plan, index, source, m_lastOutputFolder.toStdString());
+        job.encoding = encoding;
+        outcome = JobOutcome{};
+        BeginJob()->Start(job);
+        FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs, encoding, false);
+        const QString path = QString::fromStdString(outcome.path);
+        if (outcome.result == JobOutcome::Result::Succeeded) {
+            written << path;
+        } else if (outcome.result == JobOutcome::Result::Stopped) {
+            kept = path;
+            break;
+        } else {
+            const QString reason = outcome.reasons.empty()
+                                       ? QStringLiteral("it could not be written")
+                                       : QString::fromStdString(outcome.reasons.front());
+            failed << QString::fromStdString(job.outputName) + QStringLiteral(": ") + reason;
+        }
+    }
+    disconnect(ended);
+    const bool stopped = outcome.result == JobOutcome::Result::Stopped;
+    LogEvent(QStringLiteral("split-ended written=%1 failed=%2 stopped=%3")
+                 .arg(written.size())
+                 .arg(failed.size())
+                 .arg(stopped ? 1 : 0));
+
+    QString message =
+        QStringLiteral("%1 of %2 pieces written").arg(written.size()).arg(checked.size());
+    message += written.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + written.join('\n');
+    if (stopped) {
+        message += kept.isEmpty() ? QStringLiteral("\nStopped before the next piece was begun.")
+                                  : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
+    }
+    if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
+    platform::ShowMessageBox(this, message);
+}

@@ -1,0 +1,304 @@
+// The splitter tab: a recording and its cue sheet in, the pieces listed, and
+// Split writing each checked piece through the real engine and progress
+// dialog; cue sheets that do not fit the recording are refused and write
+// nothing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AVConvert.h"
+#include "AudioAnalysis.h"
+#include "CAVConvertDlg.h"
+#include "CBitmapSlider.h"
+#include "DialogTemplate.h"
+#include "GlobalEngine.h"
+#include "KelvaroDlg.h"
+#include "KelvaroIds.h"
+#include "SplitterView.h"
+#include "WindowTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRecordingSeconds = 12.0;
+
+int64_t Sample(double seconds) {
+    return std::llround(seconds * 44100.0);
+}
+
+// Three tracks at 0, 4 and 8 seconds of `fileName`; `extra` goes after the
+// last track's lines.
+std::string ThreeTrackCue(const std::string& fileName, const std::string& extra = {}) {
+    return "PERFORMER \"The Testers\"\n"
+           "TITLE \"Tones\"\n"
+           "FILE \"" +
+           fileName +
+           "\" MP3\n"
+           "  TRACK 01 AUDIO\n    TITLE \"Alpha\"\n    INDEX 01 00:00:00\n"
+           "  TRACK 02 AUDIO\n    TITLE \"Beta\"\n    INDEX 01 00:04:00\n"
+           "  TRACK 03 AUDIO\n    TITLE \"Gamma\"\n    INDEX 01 00:08:00\n" +
+           extra;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SplitterTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        m_out = m_dir.file("out");
+        fs::create_directory(m_out);
+        platform::Control<QComboBox>(m_dlg.get(), kelvaro::kOutputFolder)
+            ->setEditText(QString::fromStdString(m_out));
+        m_source = Mp3Tone("live.mp3", kRecordingSeconds);
+    }
+    void TearDown() override {
+        if (g_engine != nullptr) g_engine->WaitForWorker();
+        WindowTest::TearDown();
+    }
+
+    SplitterView& Splitter() { return m_dlg->splitter(); }
+    QTreeWidget& Pieces() { return Splitter().piecesList(); }
+
+    void LoadRecording() {
+        SelectTab(CKelvaroDlg::kSplitterTab);
+        AddFiles({QString::fromStdString(m_source)});
+        ASSERT_EQ(m_dlg->preview().file().toStdString(), m_source);
+    }
+
+    // Runs Split; a job that never ends is stopped so that the test fails
+    // instead of hanging.
+    void Split() {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the split did not end";
+            m_dlg->progressDialog().StopJob();
+        });
+        watchdog.start(180000);
+        m_dlg->OnSplit();
+        watchdog.stop();
+        if (g_engine != nullptr) g_engine->WaitForWorker();
+    }
+
+    std::string m_out;
+    std::string m_source;
+};
+
+TEST_F(SplitterTest, CueSheetPiecesAreListedAndWrittenExactly) {
+    LoadRecording();
+    const std::string cue = m_dir.file("live.cue");
+    WriteText(cue, ThreeTrackCue("live.mp3"));
+    ASSERT_TRUE(Splitter().LoadPointsFile(QString::fromStdString(cue)))
+        << MessageTexts().join('\n').toStdString();
+
+    ASSERT_EQ(Pieces().topLevelItemCount(), 3);
+    const char* const kRows[][4] = {{"Alpha", "00:00:00.000", "00:00:04.000", "00:00:04.000"},
+                                    {"Beta", "00:00:04.000", "00:00:08.000", "00:00:04.000"},
+                                    {"Gamma", "00:00:08.000", "00:00:12.000", "00:00:04.000"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Pieces().topLevelItem(row)->text(column).toStdString(), kRows[row][column]);
+        // The last piece runs to the end the probe found (about 12 s).
+        if (row < 2) {
+            EXPECT_EQ(Pieces().topLevelItem(row)->text(3).toStdString(), kRows[row][3]);
+        }
+        EXPECT_EQ(Pieces().topLevelItem(row)->checkState(0), Qt::Checked);
+    }
+
+    Split();
+    const std::vector<std::string> names = {"01 - Alpha.mp3", "02 - Beta.mp3", "03 - Gamma.mp3"};
+    ASSERT_EQ(FilesIn(m_out), names);
+    const QStringList messages = MessageTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("3 of 3 pieces written")))
+        << messages[0].toStdString();
+
+    // Each piece is exactly its range, and together they are the recording.
+    const testsupport::DecodedAudio whole = testsupport::DecodeAudioFile(m_source);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    const double starts[] = {0.0, 4.0, 8.0};
+    std::vector<float> joined;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[size_t(i)]);
+        const std::string piece = m_out + "/" + names[size_t(i)];
+        EXPECT_TRUE(messages[0].contains(QString::fromStdString(piece)));
+        const testsupport::DecodedAudio decoded = testsupport::DecodeAudioFile(piece);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        const int64_t end = i < 2 ? Sample(starts[i + 1]) : whole.frames();
+        EXPECT_EQ(decoded.frames(), end - Sample(starts[i]));
+        EXPECT_EQ(testsupport::FfprobeValue(piece, "format_tags=track"),
+                  std::to_string(i + 1) + "/3");
+        joined.insert(joined.end(), decoded.samples.begin(), decoded.samples.end());
+    }
+    EXPECT_TRUE(joined == whole.samples) << "the pieces do not make up the recording";
+}
+
+// Only the checked pieces are written, under the titles as edited; a piece
+// without a title is named after the recording.
+TEST_F(SplitterTest, UncheckedPiecesAreLeftOutAndEditedTitlesName) {
+    LoadRecording();
+    // Enter in the Every box makes the points.
+    Splitter().everyBox().setText(QStringLiteral("5"));
+    QTest::keyClick(&Splitter().everyBox(), Qt::Key_Return);
+    ASSERT_EQ(Pieces().topLevelItemCount(), 3);
+    Pieces().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    Pieces().topLevelItem(2)->setText(0, QStringLiteral("Coda"));
+
+    Split();
+    EXPECT_EQ(FilesIn(m_out), (std::vector<std::string>{"03 - Coda.mp3", "live-02.mp3"}))
+        << MessageTexts().join('\n').toStdString();
+}
+
+// Stop during a split keeps the pieces finished and ends with one message
+// saying so; the pieces not begun are not written.
+TEST_F(SplitterTest, StopKeepsWhatIsFinished) {
+    // A WAV source is encoded, slowly enough to stop it within a piece.
+    m_source = Tone("long.wav", 180.0);
+    LoadRecording();
+    ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("60")));
+    ASSERT_EQ(Pieces().topLevelItemCount(), 3);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (m_dlg->progressDialog().isVisible()) m_dlg->progressDialog().StopJob();
+    });
+    look.start(20);
+    Split();
+    look.stop();
+
+    const QStringList messages = MessageTexts();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Stopped"))) << messages[0].toStdString();
+    const std::vector<std::string> files = FilesIn(m_out);
+    EXPECT_LT(files.size(), 3u);
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "long-03.mp3") == files.end());
+}
+
+// Points added and deleted by hand keep the other pieces' titles and checks,
+// and the waveform shows them; Delete in the list takes a point, not the file.
+TEST_F(SplitterTest, PointsAreAddedAndDeletedAndDrawn) {
+    LoadRecording();
+    const std::string cue = m_dir.file("live.cue");
+    WriteText(cue, ThreeTrackCue("live.mp3"));
+    ASSERT_TRUE(Splitter().LoadPointsFile(QString::fromStdString(cue)));
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 8000}));
+    Pieces().topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+
+    EXPECT_FALSE(Splitter().AddPoint(4000)) << "a point is there already";
+    ASSERT_TRUE(Splitter().AddPoint(6000));
+    const auto titles = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < Pieces().topLevelItemCount(); ++row)
+            texts.push_back(Pieces().topLevelItem(row)->text(0).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Alpha", "Beta", "", "Gamma"}));
+    EXPECT_EQ(Pieces().topLevelItem(3)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Pieces().topLevelItem(1)->text(2).toStdString(), "00:00:06.000");
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 6000, 8000}));
+
+    // The new piece is selected: Delete takes its start point away again.
+    Pieces().setFocus();
+    QTest::keyClick(&Pieces(), Qt::Key_Delete);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Pieces().topLevelItem(1)->text(2).toStdString(), "00:00:08.000");
+    EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 8000}));
+    EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
+}
+
+// Points that do not fit the recording are refused with the reader's reason
+// and line; the list stays empty and Split writes nothing.
+TEST_F(SplitterTest, RefusedCueSheetsWriteNothing) {
+    LoadRecording();
+    struct Case {
+        const char* what;
+        std::string cue;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another file", ThreeTrackCue("other.mp3"), "line 3"},
+        {"past the end", ThreeTrackCue("live.mp3", "  TRACK 04 AUDIO\n    INDEX 01 00:30:00\n"),
+         "line 14"},
+        {"malformed", ThreeTrackCue("live.mp3", "  INDEX 01 banana\n"), "line 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages->clear();
+        const std::string cue = m_dir.file("bad.cue");
+        WriteText(cue, c.cue);
+        EXPECT_FALSE(Splitter().LoadPointsFile(QString::fromStdString(cue)));
+        const QStringList messages = MessageTexts();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("bad.cue"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.reason))) << messages[0].toStdString();
+        EXPECT_EQ(Pieces().topLevelItemCount(), 0);
+    }
+    m_messages->clear();
+    Split();
+    EXPECT_TRUE(FilesIn(m_out).empty());
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("No piece to write")));
+}
+
+// The program started with a cue sheet, or a cue sheet dropped on the
+// window, opens the splitter on the recording the cue names, with its points.
+class CueSheetArrivalTest : public SplitterTest {
+protected:
+    void ExpectSplitterOpened(const std::function<void(const QString&)>& open) {
+        const std::string cue = m_dir.file("live.cue");
+        WriteText(cue, ThreeTrackCue("live.mp3"));
+        open(QString::fromStdString(cue));
+        ASSERT_TRUE(
+            WaitUntil([this] { return !m_dlg->isLoading() && Pieces().topLevelItemCount() == 3; },
+                      kLoadLimitMs))
+            << MessageTexts().join('\n').toStdString();
+        EXPECT_EQ(m_dlg->CurrentTab(), CKelvaroDlg::kSplitterTab);
+        EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
+        EXPECT_EQ(Pieces().topLevelItem(1)->text(0).toStdString(), "Beta");
+    }
+};
+
+TEST_F(CueSheetArrivalTest, OnTheCommandLine) {
+    ExpectSplitterOpened([this](const QString& cue) { m_dlg->AddStartFiles({cue}, false); });
+}
+
+TEST_F(CueSheetArrivalTest, DroppedOnTheWindow) {
+    ExpectSplitterOpened([this](const QString& cue) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(cue)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &drop);
+    });
+}
+
+}  // namespace
