@@ -17,6 +17,7 @@
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
+#include "SplitPieceJob.h"
 #include "SplitterView.h"
 
 using namespace kelvaro;

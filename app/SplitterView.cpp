@@ -28,10 +28,6 @@ namespace {
 // Cue sheets and label files are small; anything larger is not one.
 constexpr qint64 kMaxListBytes = 16 << 20;
 
-// The last piece is cut to the end of the audio, wherever the probe's
-// estimate of the length put it: no sample at the end is lost.
-constexpr double kToTheEnd = 1e9;
-
 QString TimeText(double seconds) {
     return QString::fromStdString(FormatTimeCode(int32_t(seconds * 1000.0 + 0.5)));
 }
@@ -305,21 +301,4 @@ std::vector<size_t> SplitterView::CheckedPieces() const {
             checked.push_back(size_t(row));
     }
     return checked;
-}
-
-CutJob SplitPieceJob(const SplitPlan& plan, size_t index, const std::string& source,
-                     const std::string& folder) {
-    const SplitPiece& piece = plan.pieces[index];
-    const bool last = index + 1 == plan.pieces.size();
-    const bool toTheEnd =
-        last && (plan.lengthSeconds < 0 || piece.endSeconds >= plan.lengthSeconds);
-    CutJob job{source, folder, piece.startSeconds, toTheEnd ? kToTheEnd : piece.endSeconds};
-    job.outputName = PieceFileName(plan, index, source);
-    const std::string& performer = piece.performer.empty() ? plan.albumPerformer : piece.performer;
-    if (!piece.title.empty()) job.tags.emplace_back("title", piece.title);
-    if (!performer.empty()) job.tags.emplace_back("artist", performer);
-    if (!plan.albumTitle.empty()) job.tags.emplace_back("album", plan.albumTitle);
-    if (!plan.date.empty()) job.tags.emplace_back("date", plan.date);
-    job.tags.emplace_back("track", PieceTrackTag(plan, index));
-    return job;
 }

@@ -92,9 +92,3 @@ private:
     QPushButton* m_playPieceButton = nullptr;
     SplitPlan m_plan;
 };
-
-// The cut job of piece `index` of `plan` over `source` into `folder`: its
-// range (the last piece to the very end of the audio), its file name and its
-// tags.
-CutJob SplitPieceJob(const SplitPlan& plan, size_t index, const std::string& source,
-                     const std::string& folder);

@@ -34,6 +34,7 @@
 #include "LabelFile.h"
 #include "PrintPath.h"
 #include "SilenceFinder.h"
+#include "SplitPieceJob.h"
 #include "SplitPlan.h"
 #include "StopSignals.h"
 
@@ -46,10 +47,6 @@ constexpr const char* kUsage =
 
 // Cue sheets and label files are small; anything larger is not one.
 constexpr std::streamsize kMaxListBytes = 16 << 20;
-
-// The last piece is cut to the end of the audio, wherever the probe's
-// estimate of the length put it: no sample at the end is lost.
-constexpr double kToTheEnd = 1e9;
 
 struct SplitOptions {
     std::string input;
@@ -186,25 +183,6 @@ std::optional<SplitPlan> MakePlan(const SplitOptions& options, double lengthSeco
     return reading.plan;
 }
 
-// The cut of piece `index`: its range, its name and its tags.
-CutJob PieceJob(const SplitOptions& options, const SplitPlan& plan, size_t index) {
-    const SplitPiece& piece = plan.pieces[index];
-    const bool last = index + 1 == plan.pieces.size();
-    const bool toTheEnd =
-        last && (plan.lengthSeconds < 0 || piece.endSeconds >= plan.lengthSeconds);
-    CutJob job{options.input, options.folder, piece.startSeconds,
-               toTheEnd ? kToTheEnd : piece.endSeconds};
-    job.frameCopyAllowed = !options.reencode;
-    job.outputName = PieceFileName(plan, index, options.input);
-    const std::string& performer = piece.performer.empty() ? plan.albumPerformer : piece.performer;
-    if (!piece.title.empty()) job.tags.emplace_back("title", piece.title);
-    if (!performer.empty()) job.tags.emplace_back("artist", performer);
-    if (!plan.albumTitle.empty()) job.tags.emplace_back("album", plan.albumTitle);
-    if (!plan.date.empty()) job.tags.emplace_back("date", plan.date);
-    job.tags.emplace_back("track", PieceTrackTag(plan, index));
-    return job;
-}
-
 bool EndsWithCue(const std::string& path) {
     if (path.size() < 4) return false;
     std::string extension = path.substr(path.size() - 4);
@@ -256,7 +234,8 @@ int RunSplit(const std::vector<std::string>& args) {
     size_t written = 0, failed = 0;
     for (size_t index = 0; index < total; ++index) {
         if (cli::StopSignals::Raised()) break;
-        const CutJob job = PieceJob(options, *plan, index);
+        CutJob job = SplitPieceJob(*plan, index, options.input, options.folder);
+        job.frameCopyAllowed = !options.reencode;
         engine.Start(job);
         const std::string label =
             std::to_string(index + 1) + "/" + std::to_string(total) + " " + job.outputName;
