@@ -9,6 +9,7 @@
 #include "OutputFile.h"
 #include "PathProblems.h"
 #include "PathRules.h"
+#include "ScannedMp3Length.h"
 
 namespace {
 
@@ -173,7 +174,10 @@ int AVConvert::ProbeFile() {
     // The length of the audio, not of the whole container: a video track or
     // a late audio start would otherwise stretch it.
     std::string unreadable;
-    const int64_t audioUs = AudioLengthUs(m_probePath, input, &unreadable);
+    const int64_t scanned = ScannedMp3Length(input, m_mp3Scans);
+    const int64_t audioUs =
+        scanned >= 0 ? av_rescale(scanned, AV_TIME_BASE, input.audio()->codecpar->sample_rate)
+                     : AudioLengthUs(m_probePath, input, &unreadable);
     if (!unreadable.empty()) {
         m_probeError = unreadable;
         return kProbeNoStreamInfo;

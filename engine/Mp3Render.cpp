@@ -65,43 +65,21 @@ mp3::FrameHeader SilentHeader(const mp3::FrameHeader& model, int index) {
     return HeaderOf(WithBitRateIndex(model.bits | 0x00010000u, index)).value_or(model);
 }
 
-// The LAME tag of a source carries the CRC of its audio frames as their
-// encoder wrote them. When the bytes still give it, every frame is the
-// encoder's own and decodes, and the frames are copied without the decode
-// check, which costs more than the rest of a copy together; a source without
-// one, or whose bytes changed since, is checked frame by frame.
-bool MusicIsAsEncoded(const mp3::FrameScan& scan, mp3::FileSource& file) {
-    if (!scan.tag || !scan.tag->lame || scan.frames.empty()) return false;
-    const uint64_t begin = scan.firstOffset + scan.tagFrameLength;
-    const uint64_t end = scan.firstOffset + scan.tag->lame->musicLength;
-    const mp3::FrameRecord& last = scan.frames.back();
-    if (end <= begin || end > scan.fileSize || scan.frames.front().offset != begin ||
-        last.offset + last.length > end)
-        return false;
-    std::vector<uint8_t> block(size_t(1) << 20);
-    uint16_t crc = 0;
-    for (uint64_t at = begin; at < end;) {
-        const size_t size = size_t(std::min<uint64_t>(block.size(), end - at));
-        if (file.ReadAt(at, block.data(), size) != size) return false;
-        crc = mp3::Crc16(block.data(), size, crc);
-        at += size;
-    }
-    return crc == scan.tag->lame->musicCrc;
-}
-
 }  // namespace
 
 struct Mp3Render::Source {
     std::string name;
     mp3::FileSource file;
-    mp3::FrameScan scan;
+    // Its scan, shared with the cache that keeps it for the next render.
+    std::shared_ptr<const Mp3SourceFacts> facts;
+    const mp3::FrameScan& scan() const { return facts->scan; }
     mp3::Timeline timeline;
     int64_t start = 0, end = 0;  // the segment, on the source's timeline
     Fades fades;                 // its envelope, a crossfade's fades included
     int64_t outStart = 0;        // its first sample in the output
     int64_t shift = 0;           // output raw index - source raw index
     bool aligned = false;        // its frames line up with the output's
-    bool asEncoded = false;      // its music CRC holds: no frame needs a decode check
+    bool asEncoded() const { return facts->asEncoded; }  // no frame needs a decode check
 };
 
 Mp3Render::Mp3Render() = default;
@@ -118,8 +96,8 @@ int64_t Mp3Render::segmentStart(size_t index) const {
 int Mp3Render::constantBitRate() const {
     int rate = -1;
     for (const auto& source : m_sources) {
-        if (source->scan.varyingBitRate) return 0;
-        const auto header = HeaderOf(source->scan.frames.front().header);
+        if (source->scan().varyingBitRate) return 0;
+        const auto header = HeaderOf(source->scan().frames.front().header);
         if (!header || (rate >= 0 && rate != header->bitRate)) return 0;
         rate = header->bitRate;
     }
@@ -149,20 +127,8 @@ bool Mp3Render::Prepare(Edit edit, Mp3ScanCache* cache) {
             m_why = segment.name + ": " + source->file.error();
             return false;
         }
-        const std::shared_ptr<const Mp3SourceFacts> known =
-            cache != nullptr ? cache->Find(segment.descriptor) : nullptr;
-        if (known) {
-            source->scan = known->scan;
-            source->asEncoded = known->asEncoded;
-        } else {
-            source->scan = mp3::ScanFrames(source->file);
-            if (source->scan.Clean())
-                source->asEncoded = MusicIsAsEncoded(source->scan, source->file);
-            if (cache != nullptr && source->scan.readError.empty())
-                cache->Keep(segment.descriptor, std::make_shared<Mp3SourceFacts>(Mp3SourceFacts{
-                                                    source->scan, source->asEncoded}));
-        }
-        const mp3::FrameScan& scan = source->scan;
+        source->facts = ScanMp3Source(source->file, segment.descriptor, cache);
+        const mp3::FrameScan& scan = source->scan();
         if (!scan.readError.empty()) {
             m_why = segment.name + ": " + scan.readError;
             return false;
@@ -195,7 +161,7 @@ bool Mp3Render::Prepare(Edit edit, Mp3ScanCache* cache) {
         }
         const mp3::FrameHeader& first = *scan.first;
         if (!m_sources.empty()) {
-            const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+            const mp3::FrameHeader& model = *m_sources.front()->scan().first;
             if (first.version != model.version || first.sampleRate != model.sampleRate ||
                 first.channels != model.channels) {
                 m_why = "the files differ in MPEG version, sample rate or channels";
@@ -219,7 +185,7 @@ bool Mp3Render::Prepare(Edit edit, Mp3ScanCache* cache) {
         before.fades.out = after.fades.in = m_crossfade;
         before.fades.curve = after.fades.curve = FadeCurve::Cosine;
     }
-    const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+    const mp3::FrameHeader& model = *m_sources.front()->scan().first;
     m_rate = model.sampleRate;
     m_channels = model.channels;
     m_spf = model.samplesPerFrame;
@@ -253,7 +219,7 @@ bool Mp3Render::PlanFrames() {
     // that takes less delay, and a decoder that drops a frame whose
     // reservoir is missing, with every frame reaching into it, drops
     // nothing.
-    const int64_t wholeBefore = 2 / first.scan.first->granules();
+    const int64_t wholeBefore = 2 / first.scan().first->granules();
     const int64_t prerollFrame = std::max<int64_t>(0, firstRaw / m_spf - wholeBefore);
     const int64_t carry = prerollFrame > 0 ? CarryNeeded(0, prerollFrame) : 0;
     // Silent frames carry them, at the bit rate of the frame they precede
@@ -263,7 +229,7 @@ bool Mp3Render::PlanFrames() {
     // second one held: there, and wherever more than three would be needed,
     // one frame of a higher bit rate carries them all.
     int carryFrames = 0;
-    const auto preroll = HeaderOf(first.scan.frames[size_t(prerollFrame)].header);
+    const auto preroll = HeaderOf(first.scan().frames[size_t(prerollFrame)].header);
     m_carryIndex = preroll ? preroll->bitRateIndex : 14;
     if (carry > 0 && preroll) {
         const int64_t slot = SilentHeader(*preroll, m_carryIndex).mainDataSlot();
@@ -341,7 +307,7 @@ bool Mp3Render::PlanFrames() {
         const Source& source = *m_sources[segment];
         if (!source.aligned) continue;
         const int64_t frame = (begin - source.shift) / m_spf;
-        if (frame < 0 || frame >= int64_t(source.scan.frames.size())) continue;
+        if (frame < 0 || frame >= int64_t(source.scan().frames.size())) continue;
         if (segment == 0 && m_startCopied && frame < m_prerollFrame) continue;
         m_slots[m] = Slot{int(segment), frame};
     }
@@ -378,16 +344,16 @@ int Mp3Render::PlainSegment(int64_t from, int64_t to) const {
 bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
                              std::vector<float>& out) {
     Source& source = *m_sources[segment];
-    const int64_t frames = int64_t(source.scan.frames.size());
+    const int64_t frames = int64_t(source.scan().frames.size());
     const int64_t firstFrame = FloorDiv(fromRaw, m_spf);
     const int64_t endFrame = FloorDiv(toRaw + m_spf - 1, m_spf);
     // Frames before the first wanted one fill the decoder's filterbank and
     // bit reservoir; their samples are dropped.
     int64_t decodeFrom = std::clamp<int64_t>(firstFrame - 1, 0, frames);
     if (decodeFrom > 0 && decodeFrom < frames) {
-        int64_t reach = source.scan.frames[size_t(decodeFrom)].mainDataBegin;
+        int64_t reach = source.scan().frames[size_t(decodeFrom)].mainDataBegin;
         while (reach > 0 && decodeFrom > 0)
-            reach -= source.scan.frames[size_t(--decodeFrom)].mainDataSlot;
+            reach -= source.scan().frames[size_t(--decodeFrom)].mainDataSlot;
     }
     Mp3RawDecoder decoder;
     if (!decoder.Open(m_rate, m_channels)) {
@@ -398,7 +364,7 @@ bool Mp3Render::DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw,
     std::vector<uint8_t> bytes;
     const int64_t decodeEnd = std::clamp<int64_t>(endFrame, 0, frames);
     for (int64_t j = decodeFrom; j < decodeEnd; ++j) {
-        const mp3::FrameRecord& record = source.scan.frames[size_t(j)];
+        const mp3::FrameRecord& record = source.scan().frames[size_t(j)];
         bytes.resize(record.length);
         if (source.file.ReadAt(record.offset, bytes.data(), bytes.size()) != bytes.size()) {
             m_why = source.name + ": " +
@@ -444,7 +410,7 @@ bool Mp3Render::Desired(int64_t fromRaw, int64_t toRaw, std::vector<float>& out)
 }
 
 int64_t Mp3Render::CarryNeeded(size_t segment, int64_t frame) const {
-    const auto& frames = m_sources[segment]->scan.frames;
+    const auto& frames = m_sources[segment]->scan().frames;
     int64_t need = 0, slots = 0;
     for (size_t g = size_t(frame); g < frames.size() && slots < m_maxReach; ++g) {
         need = std::max<int64_t>(need, int64_t(frames[g].mainDataBegin) - slots);
@@ -460,7 +426,7 @@ bool Mp3Render::CarryBytes(size_t segment, int64_t frame, int64_t count,
     int64_t left = count;
     std::vector<uint8_t> bytes;
     for (int64_t j = frame - 1; j >= 0 && left > 0; --j) {
-        const mp3::FrameRecord& record = source.scan.frames[size_t(j)];
+        const mp3::FrameRecord& record = source.scan().frames[size_t(j)];
         const int64_t slot = record.mainDataSlot;
         const int64_t take = std::min(left, slot);
         bytes.resize(size_t(take));
@@ -490,7 +456,7 @@ bool Mp3Render::EmitCarryFrame(size_t& m, CopyOutputFile& output) {
     // end with the bytes the first copied frames reach back into.
     const Source& source = *m_sources.front();
     const int64_t carry = CarryNeeded(0, m_prerollFrame);
-    const auto preroll = HeaderOf(source.scan.frames[size_t(m_prerollFrame)].header);
+    const auto preroll = HeaderOf(source.scan().frames[size_t(m_prerollFrame)].header);
     if (!preroll) {
         m_why = "the source's frame header does not parse";
         return false;
@@ -534,14 +500,14 @@ bool Mp3Render::EmitCarryFrame(size_t& m, CopyOutputFile& output) {
 bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop) {
     const Slot start = m_slots[m];
     Source& source = *m_sources[size_t(start.segment)];
-    const auto& frames = source.scan.frames;
+    const auto& frames = source.scan().frames;
     size_t end = m + 1;
     while (end < m_slots.size() && m_slots[end].segment == start.segment &&
            m_slots[end].frame == start.frame + int64_t(end - m))
         ++end;
 
     FrameDecodeCheck check;
-    if (!source.asEncoded && !check.Open()) {
+    if (!source.asEncoded() && !check.Open()) {
         m_why = "no MPEG audio decoder to check the frames with";
         return false;
     }
@@ -549,10 +515,10 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
     // The check reads the frames before the run that it reaches back into.
     const uint64_t firstByte = frames[size_t(start.frame)].offset;
     size_t lead = size_t(start.frame);
-    while (!source.asEncoded && lead > 0 &&
+    while (!source.asEncoded() && lead > 0 &&
            firstByte - frames[lead - 1].offset <= kReservoirLeadBytes)
         --lead;
-    for (; !source.asEncoded && lead < size_t(start.frame); ++lead) {
+    for (; !source.asEncoded() && lead < size_t(start.frame); ++lead) {
         bytes.resize(frames[lead].length);
         if (source.file.ReadAt(frames[lead].offset, bytes.data(), bytes.size()) != bytes.size())
             break;
@@ -564,6 +530,15 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         uint64_t runBytes = 0;
         while (runEnd < end && (runBytes == 0 || runBytes < kRunBytes))
             runBytes += frames[size_t(m_slots[runEnd++].frame)].length;
+        if (source.asEncoded()) {
+            // Nothing to check frame by frame: the run goes out whole.
+            if (!CopyKnownFrames(source, size_t(m_slots[m].frame), runEnd - m, runBytes, output,
+                                 bytes))
+                return false;
+            m = runEnd;
+            if (m_progress) m_progress(double(m) / double(m_slots.size()));
+            continue;
+        }
         const mp3::FrameRecord& first = frames[size_t(m_slots[m].frame)];
         bytes.resize(size_t(runBytes));
         if (source.file.ReadAt(first.offset, bytes.data(), bytes.size()) != bytes.size()) {
@@ -574,7 +549,7 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
         size_t at = 0;
         for (size_t i = m; i < runEnd; ++i) {
             const mp3::FrameRecord& record = frames[size_t(m_slots[i].frame)];
-            if (!source.asEncoded && !check.Decodes(bytes.data() + at, record.length)) {
+            if (!source.asEncoded() && !check.Decodes(bytes.data() + at, record.length)) {
                 const int64_t sample = m_slots[i].frame * m_spf - source.timeline.skip;
                 m_why = "frame at " +
                         FormatSecondsAsTimeCode(double(std::max<int64_t>(sample, 0)) / m_rate) +
@@ -592,16 +567,42 @@ bool Mp3Render::CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<boo
     return true;
 }
 
+bool Mp3Render::CopyKnownFrames(Source& source, size_t firstFrame, size_t count, uint64_t size,
+                                CopyOutputFile& output, std::vector<uint8_t>& buffer) {
+    const mp3::FrameRecord* records = source.scan().frames.data() + firstFrame;
+    // Inside the system where it can, without the bytes passing through here;
+    // what it leaves is read and written.
+    const uint64_t copied = output.CopyFrom(source.file.descriptor(), records->offset, size);
+    if (copied < size) {
+        buffer.resize(size_t(size - copied));
+        if (source.file.ReadAt(records->offset + copied, buffer.data(), buffer.size()) !=
+            buffer.size()) {
+            m_why = source.name + ": " +
+                    (source.file.error().empty() ? "the file ended early" : source.file.error());
+            return false;
+        }
+        if (!output.Write(buffer.data(), buffer.size())) {
+            m_why = output.error();
+            return false;
+        }
+    }
+    // The scan knows the run's CRC.
+    m_tag->AddFramesOfKnownCrc(records, count,
+                               mp3::FramesCrc(source.scan(), firstFrame, firstFrame + count));
+    m_framesCopied += int64_t(count);
+    return true;
+}
+
 int Mp3Render::StretchBitRate() const {
     // Room for the bytes a copied frame after the stretch reaches back into
     // must be left in the stretch's last frame at the highest bit rate; and
     // no more than the sources spend on average (the lowest rate when even
     // that is more).
-    const mp3::FrameHeader& model = *m_sources.front()->scan.first;
+    const mp3::FrameHeader& model = *m_sources.front()->scan().first;
     const int largest = mp3::FrameLength(model, 14, false);
     const Source& source = *m_sources.front();
-    const double seconds = double(source.scan.frames.size()) * m_spf / m_rate;
-    const double average = seconds > 0 ? double(source.scan.audioBytes) * 8 / seconds : 0;
+    const double seconds = double(source.scan().frames.size()) * m_spf / m_rate;
+    const double average = seconds > 0 ? double(source.scan().audioBytes) * 8 / seconds : 0;
     int chosen = 0;
     for (int index = 1; index <= 14; ++index) {
         if (mp3::FrameLength(model, index, true) + m_maxReach > largest) break;
@@ -704,10 +705,10 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
                                    const std::string& encoder, const std::atomic<bool>& stop,
                                    const std::function<void(double)>& progress) {
     const Source& first = *m_sources.front();
-    const mp3::FrameHeader& model = *first.scan.first;
+    const mp3::FrameHeader& model = *first.scan().first;
     const mp3::LameExtension* sourceLame =
-        first.scan.tag && first.scan.tag->lame && first.scan.tag->lame->DelayIsHonoured()
-            ? &*first.scan.tag->lame
+        first.scan().tag && first.scan().tag->lame && first.scan().tag->lame->DelayIsHonoured()
+            ? &*first.scan().tag->lame
             : nullptr;
     mp3::LameExtension lame;
     if (sourceLame != nullptr) {
@@ -724,7 +725,7 @@ Mp3Render::Result Mp3Render::Write(CopyOutputFile& output, const std::vector<uin
         lame.encoder = encoder;
     }
     const std::optional<uint32_t> quality =
-        first.scan.tag ? first.scan.tag->quality : std::optional<uint32_t>();
+        first.scan().tag ? first.scan().tag->quality : std::optional<uint32_t>();
     const int delay = int(m_delay - mp3::kDecoderDelay);
     const int padding =
         int(int64_t(m_slots.size()) * m_spf + mp3::kDecoderDelay - m_delay - m_length);

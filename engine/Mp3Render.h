@@ -86,6 +86,10 @@ private:
     bool DecodeSource(size_t segment, int64_t fromRaw, int64_t toRaw, std::vector<float>& out);
     int64_t CarryNeeded(size_t segment, int64_t frame) const;
     bool CarryBytes(size_t segment, int64_t frame, int64_t count, std::vector<uint8_t>& out);
+    // Copies `count` frames of `source` from `firstFrame` on, `size` bytes
+    // together, whose music CRC holds (no decode check).
+    bool CopyKnownFrames(Source& source, size_t firstFrame, size_t count, uint64_t size,
+                         CopyOutputFile& output, std::vector<uint8_t>& buffer);
     bool CopyRun(size_t& m, CopyOutputFile& output, const std::atomic<bool>& stop);
     bool EmitCarryFrame(size_t& m, CopyOutputFile& output);
     // Encodes output frames [m, end); a stop may end it sooner (`end` then

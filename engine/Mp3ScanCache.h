@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ByteSource.h"
 #include "FrameScanner.h"
 
 // The frames of the MP3 sources a job's renders read, kept from one render
@@ -37,3 +38,9 @@ private:
     Identity m_identity;
     std::shared_ptr<const Mp3SourceFacts> m_facts;
 };
+
+// The facts of the MP3 open in `file` through `descriptor`: those `cache`
+// keeps for it while the file is unchanged, else scanned now (the music CRC
+// checked against its LAME tag) and kept in `cache` when one is given.
+std::shared_ptr<const Mp3SourceFacts> ScanMp3Source(mp3::FileSource& file, int descriptor,
+                                                    Mp3ScanCache* cache);

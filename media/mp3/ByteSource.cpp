@@ -71,6 +71,9 @@ bool FileSource::Fill(uint64_t offset) {
 }
 
 size_t FileSource::ReadAt(uint64_t offset, uint8_t* out, size_t count) {
+    // A read as large as the window goes straight into `out`: passing it
+    // through the window would copy every byte once more.
+    if (count >= m_window.size() && m_file != nullptr) return ReadDirect(offset, out, count);
     size_t copied = 0;
     while (copied < count && offset + copied < m_size) {
         const uint64_t at = offset + copied;
@@ -81,6 +84,21 @@ size_t FileSource::ReadAt(uint64_t offset, uint8_t* out, size_t count) {
         const size_t n = std::min(count - copied, inWindow);
         std::memcpy(out + copied, m_window.data() + (at - m_windowOffset), n);
         copied += n;
+    }
+    return copied;
+}
+
+size_t FileSource::ReadDirect(uint64_t offset, uint8_t* out, size_t count) {
+    size_t copied = 0;
+    while (copied < count && offset + copied < m_size) {
+        const ssize_t got =
+            pread(fileno(m_file), out + copied, count - copied, off_t(offset + copied));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0 && m_error.empty()) m_error = std::strerror(errno);
+            break;
+        }
+        copied += size_t(got);
     }
     return copied;
 }

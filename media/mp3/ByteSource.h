@@ -45,11 +45,14 @@ public:
     bool Adopt(int descriptor);
     uint64_t size() const override { return m_size; }
     size_t ReadAt(uint64_t offset, uint8_t* out, size_t count) override;
+    // The descriptor read, for copies made inside the system; -1 when closed.
+    int descriptor() const { return m_file != nullptr ? fileno(m_file) : -1; }
     // The first read failure's reason ("Input/output error"), or empty.
     const std::string& error() const { return m_error; }
 
 private:
     bool Fill(uint64_t offset);
+    size_t ReadDirect(uint64_t offset, uint8_t* out, size_t count);
 
     std::FILE* m_file = nullptr;
     uint64_t m_size = 0;

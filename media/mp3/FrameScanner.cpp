@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Crc16.h"
 #include "Tags.h"
 
 namespace mp3 {
@@ -50,6 +51,8 @@ FrameScan ScanFrames(ByteSource& source) {
     uint8_t front[kFrontBytes];
     int firstBitRateIndex = -1;
     uint64_t lastFrameEnd = at;
+    std::vector<uint8_t> frameBytes;
+    uint16_t crc = 0;
     while (at + 4 <= scan.audioEnd) {
         if (at - lastFrameEnd > kLongestJunk) {
             CountStray(scan, at, scan.audioEnd - at);
@@ -90,7 +93,14 @@ FrameScan ScanFrames(ByteSource& source) {
         }
         if (firstBitRateIndex < 0) firstBitRateIndex = header->bitRateIndex;
         if (header->bitRateIndex != firstBitRateIndex) scan.varyingBitRate = true;
+        frameBytes.resize(size_t(header->length));
+        if (source.ReadAt(at, frameBytes.data(), frameBytes.size()) != frameBytes.size()) {
+            scan.readError = "read failed";
+            break;
+        }
         FrameRecord record;
+        record.crcBefore = crc;
+        crc = Crc16(frameBytes.data(), frameBytes.size(), crc);
         record.offset = at;
         record.header = header->bits;
         record.length = uint16_t(header->length);
@@ -105,7 +115,24 @@ FrameScan ScanFrames(ByteSource& source) {
     }
     // A frame cut short at the end of the audio counts as stray bytes.
     if (at < scan.audioEnd && scan.first) CountStray(scan, at, scan.audioEnd - at);
+    scan.framesCrc = crc;
     return scan;
+}
+
+uint16_t FramesCrc(const FrameScan& scan, size_t first, size_t end) {
+    if (first >= end || end > scan.frames.size()) return 0;
+    const uint16_t upToEnd = end < scan.frames.size() ? scan.frames[end].crcBefore : scan.framesCrc;
+    const uint64_t endOffset = scan.frames[end - 1].offset + scan.frames[end - 1].length;
+    // Bytes between frames are in no CRC here, so the run's length counts
+    // frames alone.
+    uint64_t bytes = endOffset - scan.frames[first].offset;
+    if (scan.strayBytes > 0) {
+        bytes = 0;
+        for (size_t i = first; i < end; ++i) bytes += scan.frames[i].length;
+    }
+    // upToEnd = Combine(before, run, bytes), and Combine is linear: carrying
+    // `before` over the run's length and taking it off leaves the run's CRC.
+    return uint16_t(upToEnd ^ Crc16Combine(scan.frames[first].crcBefore, 0, bytes));
 }
 
 }  // namespace mp3

@@ -18,6 +18,7 @@ struct FrameRecord {
     uint16_t length = 0;
     uint16_t mainDataBegin = 0;  // Layer III only
     uint16_t mainDataSlot = 0;   // Layer III: bytes after the side information
+    uint16_t crcBefore = 0;      // CRC-16 of the audio frames before it, one after the other
 };
 
 // What a stream of MPEG audio frames holds, read from the headers alone.
@@ -32,6 +33,7 @@ struct FrameScan {
     bool vbri = false;
     uint32_t tagFrameLength = 0;
     std::vector<FrameRecord> frames;  // the audio frames, in order
+    uint16_t framesCrc = 0;           // CRC-16 of all audio frames, one after the other
     uint64_t audioBytes = 0;          // of the audio frames and the tag frame
     uint64_t strayBytes = 0;          // bytes after the first frame that belong to no frame
     uint64_t firstStrayOffset = 0;
@@ -47,9 +49,14 @@ struct FrameScan {
     }
 };
 
+// The CRC-16 of audio frames [first, end) of `scan`, one after the other.
+uint16_t FramesCrc(const FrameScan& scan, size_t first, size_t end);
+
 // Scans the frames between the leading ID3v2 tags and the end tags. A byte
 // that starts no frame is counted as stray and the scan moves on by one byte
 // until frames follow again. Layer III frames keep their main_data_begin.
+// The frames' CRC is taken on the way, as every byte of them passes by once:
+// a music CRC and the CRC of any run of frames then cost no second reading.
 FrameScan ScanFrames(ByteSource& source);
 
 }  // namespace mp3

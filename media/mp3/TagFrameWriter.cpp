@@ -25,13 +25,25 @@ std::vector<uint8_t> TagFrameWriter::Build(LameExtension lame, int delay, int pa
 }
 
 void TagFrameWriter::AddFrame(const uint8_t* frame, size_t size, bool countsForBitRate) {
+    m_musicCrc = Crc16(frame, size, m_musicCrc);
+    NoteFrame(size, size >= 3 ? (frame[2] >> 4) : 0, countsForBitRate);
+}
+
+void TagFrameWriter::AddFramesOfKnownCrc(const FrameRecord* frames, size_t count, uint16_t crc) {
+    uint64_t size = 0;
+    for (size_t i = 0; i < count; ++i) {
+        NoteFrame(frames[i].length, int((frames[i].header >> 12) & 0xF), true);
+        size += frames[i].length;
+    }
+    m_musicCrc = Crc16Combine(m_musicCrc, crc, size);
+}
+
+void TagFrameWriter::NoteFrame(size_t size, int bitRateIndex, bool countsForBitRate) {
     m_offsets.push_back(m_audioBytes);
     m_audioBytes += size;
-    m_musicCrc = Crc16(frame, size, m_musicCrc);
     if (!countsForBitRate) return;
-    const int index = size >= 3 ? (frame[2] >> 4) : 0;
-    if (m_firstBitRateIndex < 0) m_firstBitRateIndex = index;
-    if (index != m_firstBitRateIndex) m_constantBitRate = false;
+    if (m_firstBitRateIndex < 0) m_firstBitRateIndex = bitRateIndex;
+    if (bitRateIndex != m_firstBitRateIndex) m_constantBitRate = false;
 }
 
 std::optional<FrameHeader> LayerThreeHeader(int sampleRate, int channels) {

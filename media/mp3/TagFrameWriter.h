@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FrameHeader.h"
+#include "FrameScanner.h"
 #include "XingTag.h"
 
 namespace mp3 {
@@ -31,11 +32,18 @@ public:
     // only carries reservoir bytes before the start does not make a constant
     // bit rate variable (`countsForBitRate` false).
     void AddFrame(const uint8_t* frame, size_t size, bool countsForBitRate = true);
+    // Notes `count` audio frames of a scanned source written one after the
+    // other, whose CRC together the caller knows from the scan, so that
+    // their bytes need not pass through here.
+    void AddFramesOfKnownCrc(const FrameRecord* frames, size_t count, uint16_t crc);
 
     size_t frames() const { return m_offsets.size(); }
     uint64_t audioBytes() const { return m_audioBytes; }
 
 private:
+    // The count, offset and bit rate index of a frame; not its CRC.
+    void NoteFrame(size_t size, int bitRateIndex, bool countsForBitRate);
+
     FrameHeader m_model;
     std::vector<uint64_t> m_offsets;  // of each audio frame, from the tag frame's start
     uint64_t m_audioBytes = 0;

@@ -23,6 +23,8 @@
 #include "Jobs.h"
 #include "Mp3Fixtures.h"
 #include "Mp3Render.h"
+#include "Mp3ScanCache.h"
+#include "ScannedMp3Length.h"
 #include "TestSupport.h"
 #include "Timeline.h"
 
@@ -170,6 +172,13 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
     const std::string reference123 = DecodeF32WithMpg123(input);
     const int64_t bytesPerSample = 4 * source.channels;
     const int64_t total = int64_t(reference.size()) / bytesPerSample;
+    {
+        // The length the probe takes from our own scan is the decoder's.
+        InputFile opened;
+        ASSERT_EQ(OpenMediaFile(input, opened), 0);
+        Mp3ScanCache cache;
+        EXPECT_EQ(ScannedMp3Length(opened, cache), total);
+    }
     const int64_t spf = source.sampleRate < 32000 ? 576 : 1152;
     const int64_t frameMs = spf * 1000 / source.sampleRate;
     // 8 ms starting just after the start of the 40th frame's decode.
@@ -227,6 +236,39 @@ TEST_P(LosslessCut, RangesAreExactCopies) {
 
 INSTANTIATE_TEST_SUITE_P(Mp3, LosslessCut, testing::ValuesIn(mp3test::StandardSources()),
                          [](const auto& info) { return info.param.name; });
+
+// Where the scan cannot tell the length as every decoder does, it leaves it
+// to the container layer's count.
+TEST(ScannedLength, DeclinesWhatDecodersMayDisagreeOn) {
+    testsupport::TempDir dir;
+    const std::string clean = dir.file("clean.mp3");
+    ASSERT_TRUE(mp3test::MakeMp3(clean, mp3test::StandardSources().front(), 2.0));
+    std::vector<uint8_t> bytes = mp3test::ReadBytes(clean);
+    const mp3::FrameScan scan = ScanFile(clean);
+    ASSERT_GT(scan.frames.size(), 40u);
+    // Junk between two frames.
+    std::vector<uint8_t> junk = bytes;
+    junk.insert(junk.begin() + long(scan.frames[30].offset), 700, uint8_t(0x11));
+    // A tag that counts other frames than there are: the last frame lost.
+    std::vector<uint8_t> shortened(bytes.begin(), bytes.begin() + long(scan.frames.back().offset));
+    const std::string noTag = dir.file("notag.mp3");
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-i", clean, "-c", "copy", "-write_xing", "0", noTag}));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"junk.mp3", junk}, {"shortened.mp3", shortened}, {"notag.mp3", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(mp3test::WriteBytes(path, c.bytes));
+        }
+        InputFile opened;
+        ASSERT_EQ(OpenMediaFile(path, opened), 0);
+        Mp3ScanCache cache;
+        EXPECT_EQ(ScannedMp3Length(opened, cache), -1);
+    }
+}
 
 // Low bit rates, where the bit reservoir reaches several frames back (a
 // 64 kbit/s MP3, 32 kbit/s at 16 kHz, 8 kbit/s at 8 kHz): the copy is still

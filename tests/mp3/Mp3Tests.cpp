@@ -161,6 +161,34 @@ TEST(Crc16, KnownValue) {
               0xBB3D);
 }
 
+// The fast paths (carry-less folding, interleaved lanes, slices, carries over lengths) against
+// the register stepped bit by bit, at sizes around each path's edges.
+TEST(Crc16, FastPathsAgreeWithTheBitwiseRegister) {
+    const auto bitwise = [](const uint8_t* data, size_t size, uint16_t crc) {
+        for (size_t i = 0; i < size; ++i) {
+            crc ^= data[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+        return crc;
+    };
+    std::vector<uint8_t> bytes(5000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : bytes) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    for (const size_t size : {0, 1, 7, 8, 9, 511, 512, 513, 1044, 1045, 2881, 5000}) {
+        for (const uint16_t start : {uint16_t(0), uint16_t(0xBEEF)}) {
+            const uint16_t expected = bitwise(bytes.data(), size, start);
+            EXPECT_EQ(mp3::Crc16(bytes.data(), size, start), expected) << size;
+            EXPECT_EQ(mp3::detail::Crc16ByTables(bytes.data(), size, start), expected) << size;
+            // Split anywhere, the second part's CRC carried over gives the whole.
+            for (const size_t cut : {size_t(0), size / 3, size}) {
+                const uint16_t a = mp3::Crc16(bytes.data(), cut, start);
+                const uint16_t b = mp3::Crc16(bytes.data() + cut, size - cut);
+                EXPECT_EQ(mp3::Crc16Combine(a, b, size - cut), expected) << size << " " << cut;
+            }
+        }
+    }
+}
+
 TEST(Toc, PositionsScaleToTheTotal) {
     std::vector<uint64_t> offsets;
     for (uint64_t i = 0; i < 200; ++i) offsets.push_back(500 + i * 100);
