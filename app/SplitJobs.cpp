@@ -19,6 +19,7 @@
 #include "MessageBox.h"
 #include "SplitPieceJob.h"
 #include "SplitterView.h"
+#include "TimeCode.h"
 
 using namespace kelvaro;
 
@@ -63,6 +64,12 @@ void CKelvaroDlg::SetUpSplitter() {
     // A new file's empty plan is no news.
     connect(m_splitter, &SplitterView::planChanged, this, [this](int pieces) {
         if (pieces > 0) LogEvent(QStringLiteral("split-points pieces=%1").arg(pieces));
+    });
+    // Once per drag (on the release) or nudge, so that a script can wait for it.
+    connect(m_splitter, &SplitterView::pointMoved, this, [this](int point, double seconds) {
+        LogEvent(QStringLiteral("split-point-moved point=%1 at=%2")
+                     .arg(point + 1)
+                     .arg(QString::fromStdString(FormatTimeCode(int32_t(seconds * 1000.0 + 0.5)))));
     });
     // After the splitter has shown the new file (its connection comes first):
     // the cue sheet that asked for it gives its points.

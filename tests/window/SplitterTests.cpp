@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "SplitterView.h"
+#include "TimeCode.h"
 #include "WindowTestSupport.h"
 
 namespace {
@@ -231,6 +233,116 @@ TEST_F(SplitterTest, PointsAreAddedAndDeletedAndDrawn) {
     EXPECT_EQ(Pieces().topLevelItem(1)->text(2).toStdString(), "00:00:08.000");
     EXPECT_EQ(Splitter().waveform().PointMarkers(), (std::vector<int>{4000, 8000}));
     EXPECT_EQ(m_dlg->preview().file().toStdString(), m_source);
+}
+
+// A point dragged on the waveform moves to where it is let go, held between
+// its neighbours and inside the recording; the list's times follow while the
+// titles and checks stay with their pieces, the end of each drag is told
+// once, and Split writes the pieces as they now are.
+TEST_F(SplitterTest, PointsAreDraggedOnTheWaveform) {
+    LoadRecording();
+    const std::string cue = m_dir.file("live.cue");
+    WriteText(cue, ThreeTrackCue("live.mp3"));
+    ASSERT_TRUE(Splitter().LoadPointsFile(QString::fromStdString(cue)));
+    Pieces().topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    CBitmapSlider& slider = Splitter().waveform();
+    ASSERT_GT(slider.width(), 200);
+    const int y = slider.height() / 2;
+    const int lastPixel = slider.width() - 1;
+    QSignalSpy told(&Splitter(), &SplitterView::pointMoved);
+
+    struct Case {
+        const char* what;
+        int point;     // which marker is grabbed
+        int toPixel;   // where the pointer lets go
+        double lower;  // the bounds the point must stay within, in seconds
+        double upper;
+    };
+    const int beyondEnd = lastPixel + 50;
+    const Case cases[] = {
+        {"to the right", 0, slider.PosToPixel(5500), 5.0, 6.0},
+        {"past the next point", 0, slider.PosToPixel(10000), 7.999, 7.999},
+        {"before the start", 0, -40, 0.001, 0.001},
+        {"past the end", 1, beyondEnd, 11.9, 12.0},
+        {"back between its neighbours", 1, slider.PosToPixel(9000), 8.5, 9.5},
+        {"the first to where it was", 0, slider.PosToPixel(4000), 3.9, 4.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int from = slider.PosToPixel(slider.PointMarkers()[size_t(c.point)]);
+        const int before = told.count();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(from, y));
+        // Two steps, so the list follows during the drag, not only at its end.
+        QTest::mouseMove(&slider, QPoint((from + c.toPixel) / 2, y));
+        QTest::mouseMove(&slider, QPoint(c.toPixel, y));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(c.toPixel, y));
+
+        const SplitPlan plan = Splitter().CurrentPlan();
+        ASSERT_EQ(plan.pieces.size(), 3u);
+        const double point = plan.pieces[size_t(c.point) + 1].startSeconds;
+        EXPECT_GE(point, c.lower - 1e-9);
+        EXPECT_LE(point, c.upper + 1e-9);
+        // The pieces still meet at every point and cover the recording.
+        EXPECT_EQ(plan.pieces[size_t(c.point)].endSeconds, point);
+        EXPECT_EQ(plan.pieces[0].startSeconds, 0.0);
+        EXPECT_GT(plan.pieces[2].endSeconds, point);
+        // The row the point starts is selected, with its times as the plan has them.
+        EXPECT_EQ(Pieces().currentItem(), Pieces().topLevelItem(c.point + 1));
+        const std::string start =
+            Pieces().topLevelItem(c.point + 1)->text(SplitterView::kStartColumn).toStdString();
+        EXPECT_EQ(start, FormatTimeCode(int32_t(point * 1000.0 + 0.5)));
+        EXPECT_EQ(Pieces().topLevelItem(c.point)->text(SplitterView::kEndColumn).toStdString(),
+                  start);
+        ASSERT_EQ(told.count(), before + 1);
+        EXPECT_EQ(told.back().at(0).toInt(), c.point);
+        EXPECT_DOUBLE_EQ(told.back().at(1).toDouble(), point);
+    }
+    // A press on a point that is let go where it was moves nothing and tells nothing.
+    const int at = slider.PosToPixel(slider.PointMarkers()[0]);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(at, y));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(at, y));
+    EXPECT_EQ(told.count(), int(std::size(cases)));
+
+    // Alt+Right nudges the selected piece's start point by 10 ms.
+    Pieces().setCurrentItem(Pieces().topLevelItem(2));
+    const double second = Splitter().CurrentPlan().pieces[2].startSeconds;
+    Pieces().setFocus();
+    QTest::keyClick(&Pieces(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_NEAR(Splitter().CurrentPlan().pieces[2].startSeconds, second + 0.010, 1e-9);
+
+    std::vector<std::string> titles;
+    for (int row = 0; row < 3; ++row)
+        titles.push_back(Pieces().topLevelItem(row)->text(0).toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Pieces().topLevelItem(2)->checkState(0), Qt::Unchecked);
+
+    // The pieces written are the dragged ones.
+    const SplitPlan plan = Splitter().CurrentPlan();
+    Split();
+    ASSERT_EQ(FilesIn(m_out), (std::vector<std::string>{"01 - Alpha.mp3", "02 - Beta.mp3"}))
+        << MessageTexts().join('\n').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const testsupport::DecodedAudio decoded =
+            testsupport::DecodeAudioFile(m_out + (i == 0 ? "/01 - Alpha.mp3" : "/02 - Beta.mp3"));
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.frames(), Sample(plan.pieces[size_t(i)].endSeconds) -
+                                        Sample(plan.pieces[size_t(i)].startSeconds));
+    }
+
+    // Across a gap (a label file's pieces need not meet) the point stops at
+    // the end of the piece before, which keeps its end.
+    const std::string labels = m_dir.file("gap.txt");
+    WriteText(labels, "0\t4\tOne\n5\t8\tTwo\n8\t12\tThree\n");
+    ASSERT_TRUE(Splitter().LoadPointsFile(QString::fromStdString(labels)))
+        << MessageTexts().join('\n').toStdString();
+    ASSERT_EQ(slider.PointMarkers(), (std::vector<int>{5000, 8000}));
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.PosToPixel(5000), y));
+    QTest::mouseMove(&slider, QPoint(slider.PosToPixel(1000), y));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.PosToPixel(1000), y));
+    const SplitPlan gap = Splitter().CurrentPlan();
+    EXPECT_EQ(gap.pieces[0].endSeconds, 4.0);
+    EXPECT_DOUBLE_EQ(gap.pieces[1].startSeconds, 4.001);
+    EXPECT_EQ(slider.PointMarkers(), (std::vector<int>{4001, 8000}));
 }
 
 // Points that do not fit the recording are refused with the reader's reason
