@@ -331,8 +331,9 @@ void CKelvaroDlg::ConnectEventLog() {
     connect(&m_preview, &PreviewController::pointsChanged, this, [this] { LogPoints(); });
     connect(&m_progressDlg, &CAVConvertDlg::JobStarted, this, [this] {
         m_loggedPercent = -1;
-        LogEvent(CurrentTab() == kJoinerTab ? QStringLiteral("job-started kind=join")
-                                            : QStringLiteral("job-started kind=cut"));
+        LogEvent(CurrentTab() == kJoinerTab     ? QStringLiteral("job-started kind=join")
+                 : CurrentTab() == kSplitterTab ? QStringLiteral("job-started kind=split")
+                                                : QStringLiteral("job-started kind=cut"));
     });
     // Each new percentage once: a script can wait until a job has done some
     // of its work (to stop it with something to keep).

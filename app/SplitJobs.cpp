@@ -14,6 +14,7 @@
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "FileChoosers.h"
+#include "JobMessages.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
@@ -121,32 +122,60 @@ void CKelvaroDlg::OnSplit() {
     const SplitPlan plan = m_splitter->CurrentPlan();
     const std::optional<JobEncoding> encoding = CutEncoding();
     const std::string source = m_preview.file().toStdString();
+    std::vector<CutJob> jobs;
+    QStringList names;
+    for (const size_t index : checked) {
+        jobs.push_back(SplitPieceJob(plan, index, source, m_lastOutputFolder.toStdString()));
+        jobs.back().encoding = encoding;
+        names << QString::fromStdString(jobs.back().outputName);
+    }
+
+    // One progress dialog for the whole split, a row per piece: each piece's
+    // cut starts when the one before has ended, until the last or a stop.
+    size_t next = 0;
+    const auto startNext = [&]() -> bool {
+        if (next >= jobs.size()) return false;
+        AVConvert* engine = BeginJob();
+        engine->Start(jobs[next++]);
+        m_monitor.Start(engine, JobKind::Cut, {}, kCutMonitorIntervalMs, encoding);
+        return true;
+    };
     QStringList written, failed;
     QString kept;
-    JobOutcome outcome;
-    const auto ended = connect(&m_monitor, &JobMonitor::finished, this,
-                               [&outcome](const JobOutcome& result) { outcome = result; });
-    for (const size_t index : checked) {
-        CutJob job = SplitPieceJob(plan, index, source, m_lastOutputFolder.toStdString());
-        job.encoding = encoding;
-        outcome = JobOutcome{};
-        BeginJob()->Start(job);
-        FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs, encoding, false);
+    bool stopped = false;
+    // How the pieces were made, told once for them all.
+    JobOutcome made;
+    made.lossless = true;
+    int madeCount = 0;
+    size_t ended = 0;
+    const auto jobEnded = [&](const JobOutcome& outcome) {
+        ++ended;
         const QString path = QString::fromStdString(outcome.path);
         if (outcome.result == JobOutcome::Result::Succeeded) {
             written << path;
         } else if (outcome.result == JobOutcome::Result::Stopped) {
+            stopped = true;
             kept = path;
-            break;
         } else {
             const QString reason = outcome.reasons.empty()
                                        ? QStringLiteral("it could not be written")
                                        : QString::fromStdString(outcome.reasons.front());
-            failed << QString::fromStdString(job.outputName) + QStringLiteral(": ") + reason;
+            failed << names[qsizetype(next) - 1] + QStringLiteral(": ") + reason;
         }
-    }
-    disconnect(ended);
-    const bool stopped = outcome.result == JobOutcome::Result::Stopped;
+        if (outcome.path.empty() || outcome.result == JobOutcome::Result::Failed) return;
+        ++madeCount;
+        made.framesEncoded += outcome.framesEncoded;
+        made.framesInAll += outcome.framesInAll;
+        if (!outcome.lossless && made.lossless) {
+            made.lossless = false;
+            made.reencodedAt = outcome.reencodedAt;
+            made.reencodeReason = outcome.reencodeReason;
+        }
+    };
+    startNext();
+    m_progressDlg.RunSeries(m_monitor, this, {names, jobEnded, startNext});
+    // Stop may also come as a piece completes: the pieces after it were not begun.
+    stopped = stopped || ended < jobs.size();
     LogEvent(QStringLiteral("split-ended written=%1 failed=%2 stopped=%3")
                  .arg(written.size())
                  .arg(failed.size())
@@ -160,5 +189,6 @@ void CKelvaroDlg::OnSplit() {
                                   : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
     }
     if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
+    if (madeCount > 0) message += MakingLines(made);
     platform::ShowMessageBox(this, message);
 }

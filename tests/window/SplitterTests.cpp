@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AVConvert.h"
@@ -110,6 +111,18 @@ protected:
         if (g_engine != nullptr) g_engine->WaitForWorker();
     }
 
+    // The progress dialog's rows: each piece's name and state.
+    std::vector<std::pair<std::string, std::string>> ProgressRows() {
+        QTreeWidget& rows = m_dlg->progressDialog().seriesRows();
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (int row = 0; row < rows.topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = rows.topLevelItem(row);
+            texts.emplace_back(item->text(CAVConvertDlg::kSeriesNameColumn).toStdString(),
+                               item->text(CAVConvertDlg::kSeriesStateColumn).toStdString());
+        }
+        return texts;
+    }
+
     std::string m_out;
     std::string m_source;
 };
@@ -135,12 +148,22 @@ TEST_F(SplitterTest, CueSheetPiecesAreListedAndWrittenExactly) {
         EXPECT_EQ(Pieces().topLevelItem(row)->checkState(0), Qt::Checked);
     }
 
+    // One progress dialog for the whole split, with a row per piece.
+    QSignalSpy dialogsShown(&m_dlg->progressDialog(), &CAVConvertDlg::JobStarted);
     Split();
+    EXPECT_EQ(dialogsShown.count(), 1);
     const std::vector<std::string> names = {"01 - Alpha.mp3", "02 - Beta.mp3", "03 - Gamma.mp3"};
     ASSERT_EQ(FilesIn(m_out), names);
+    EXPECT_EQ(ProgressRows(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {names[0], "Completed"}, {names[1], "Completed"}, {names[2], "Completed"}}));
     const QStringList messages = MessageTexts();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("3 of 3 pieces written")))
+        << messages[0].toStdString();
+    // An MP3 split at its own settings is copied, and the message says so.
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("frames were copied")) ||
+                messages[0].contains(QStringLiteral("Frames copied")))
         << messages[0].toStdString();
 
     // Each piece is exactly its range, and together they are the recording.
@@ -179,28 +202,56 @@ TEST_F(SplitterTest, UncheckedPiecesAreLeftOutAndEditedTitlesName) {
         << MessageTexts().join('\n').toStdString();
 }
 
-// Stop during a split keeps the pieces finished and ends with one message
-// saying so; the pieces not begun are not written.
+// Stop during a split keeps the pieces finished and the current one up to
+// where it was, ends with one message saying so, and the progress dialog's
+// rows tell each piece's state; the pieces not begun are not written.
 TEST_F(SplitterTest, StopKeepsWhatIsFinished) {
     // A WAV source is encoded, slowly enough to stop it within a piece.
     m_source = Tone("long.wav", 180.0);
     LoadRecording();
     ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("60")));
     ASSERT_EQ(Pieces().topLevelItemCount(), 3);
+    // Stopped once the second piece shows its progress in its row, with
+    // some of it done, so that there is audio to keep. The
+    // monitor is asked more often than its own timer does, so that a fast
+    // machine cannot finish the piece between two of its looks.
+    std::vector<std::pair<std::string, std::string>> whileRunning;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (m_dlg->progressDialog().isVisible()) m_dlg->progressDialog().StopJob();
+        if (!m_dlg->progressDialog().isVisible() || !whileRunning.empty()) return;
+        const auto rows = ProgressRows();
+        if (rows.size() != 3 || rows[0].second != "Completed") return;
+        if (rows[1].second.ends_with('%') && rows[1].second != "0%") {
+            whileRunning = rows;
+            m_dlg->progressDialog().StopJob();
+        } else {
+            m_dlg->jobMonitor().Tick();
+        }
     });
-    look.start(20);
+    look.start(5);
     Split();
     look.stop();
 
+    ASSERT_EQ(whileRunning.size(), 3u) << "the second piece never showed its progress";
+    EXPECT_EQ(whileRunning[0].second, "Completed");
+    EXPECT_EQ(whileRunning[2].second, "Waiting");
+    const auto rows = ProgressRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"long-01.mp3", "Completed"}));
+    EXPECT_TRUE(rows[1].second.starts_with("Partly kept (")) << rows[1].second;
+    EXPECT_EQ(rows[2].second, "Not reached");
+
     const QStringList messages = MessageTexts();
     ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("1 of 3 pieces written")))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Stopped"))) << messages[0].toStdString();
-    const std::vector<std::string> files = FilesIn(m_out);
-    EXPECT_LT(files.size(), 3u);
-    EXPECT_TRUE(std::find(files.begin(), files.end(), "long-03.mp3") == files.end());
+    EXPECT_EQ(FilesIn(m_out), (std::vector<std::string>{"long-01.mp3", "long-02.mp3"}));
+    // The kept piece is a playable file of some of its audio.
+    const testsupport::DecodedAudio kept = testsupport::DecodeAudioFile(m_out + "/long-02.mp3");
+    ASSERT_TRUE(kept.ok) << kept.error;
+    EXPECT_GT(kept.frames(), 0);
+    EXPECT_LT(kept.frames(), Sample(60.0));
 }
 
 // Points added and deleted by hand keep the other pieces' titles and checks,
