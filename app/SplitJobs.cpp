@@ -120,7 +120,8 @@ void CKelvaroDlg::OnSplit() {
     m_lastOutputFolder = m_outputFolder;
 
     const SplitPlan plan = m_splitter->CurrentPlan();
-    const std::optional<JobEncoding> encoding = CutEncoding();
+    // The splitter's own choice: none copies an MP3's frames into the pieces.
+    const std::optional<JobEncoding> encoding = SplitEncoding();
     const std::string source = m_preview.file().toStdString();
     std::vector<CutJob> jobs;
     QStringList names;

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "GlobalEngine.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
+#include "OutputChoiceBox.h"
 #include "SplitterView.h"
 #include "TimeCode.h"
 #include "WindowTestSupport.h"
@@ -252,6 +254,78 @@ TEST_F(SplitterTest, StopKeepsWhatIsFinished) {
     ASSERT_TRUE(kept.ok) << kept.error;
     EXPECT_GT(kept.frames(), 0);
     EXPECT_LT(kept.frames(), Sample(60.0));
+}
+
+// The splitter has its own output choice: "Same as the file" copies an MP3's
+// frames into the pieces, and is not offered for other sources, whose pieces
+// are encoded at the splitter's chosen settings, as an MP3's are once chosen.
+// Nothing the cutter chose reaches a split; the choice shows on the
+// splitter's tab only, and the end message says how the pieces were made.
+TEST_F(SplitterTest, TheSplittersOwnOutputChoiceMakesThePieces) {
+    // The cutter is set to re-encode: its choice must not reach the pieces.
+    m_dlg->cutterChoice().chosenOption()->click();
+    ASSERT_FALSE(m_dlg->cutterChoice().usesSame());
+    const std::string mp3 = m_source;
+    const std::string wav = Tone("live.wav", kRecordingSeconds);
+    OutputChoiceBox& choice = m_dlg->splitterChoice();
+    struct Case {
+        const char* what;
+        std::string source;
+        bool chooseSettings;  // 64 kbps, 22050 Hz, mono in the Setting dialog
+        bool offered;         // "Same as the file"
+        int sampleRate;       // of the pieces
+        int channels;
+        const char* made;  // in the end message
+    };
+    const Case cases[] = {
+        {"an MP3 as it is", mp3, false, true, 44100, 2,
+         "Lossless: the source's frames were copied"},
+        {"a WAV", wav, false, false, 44100, 2, "Re-encoded at 128 kbps, 44100 Hz, stereo"},
+        {"an MP3 at chosen settings", mp3, true, true, 22050, 1,
+         "Re-encoded at 64 kbps, 22050 Hz, mono"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FilesIn(m_out)) fs::remove(m_out + "/" + name);
+        m_messages->clear();
+        m_source = c.source;
+        LoadRecording();
+        EXPECT_TRUE(choice.isVisible());
+        EXPECT_FALSE(m_dlg->cutterChoice().isVisible());
+        if (c.chooseSettings) {
+            AnswerSettingsDialog("64 kbps", "22050 Hz", "1 Channel Mono");
+            m_dlg->OnSplitterSettings();
+            ASSERT_TRUE(m_settingsAnswered);
+        }
+        EXPECT_EQ(choice.sameOffered(), c.offered);
+        EXPECT_EQ(choice.sameOption()->isEnabled(), c.offered);
+        // Where it is not offered, the option says why, naming the file.
+        EXPECT_EQ(choice.sameOption()->toolTip().contains(QStringLiteral("live.wav")), !c.offered);
+        ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("5")));
+
+        Split();
+        const std::vector<std::string> names = {"live-01.mp3", "live-02.mp3", "live-03.mp3"};
+        ASSERT_EQ(FilesIn(m_out), names) << MessageTexts().join('\n').toStdString();
+        ASSERT_EQ(MessageTexts().size(), 1);
+        EXPECT_TRUE(MessageTexts()[0].contains(QString::fromUtf8(c.made)))
+            << MessageTexts()[0].toStdString();
+        const testsupport::DecodedAudio piece =
+            testsupport::DecodeAudioFile(m_out + "/" + names[0]);
+        ASSERT_TRUE(piece.ok) << piece.error;
+        EXPECT_EQ(piece.sampleRate, c.sampleRate);
+        EXPECT_EQ(piece.channels, c.channels);
+        if (c.offered && !c.chooseSettings) {
+            // Copied: the piece decodes to exactly the source's own samples.
+            const testsupport::DecodedAudio whole = testsupport::DecodeAudioFile(c.source);
+            ASSERT_TRUE(whole.ok) << whole.error;
+            const std::vector<float> range(whole.samples.begin(),
+                                           whole.samples.begin() + Sample(5.0) * 2);
+            EXPECT_TRUE(piece.samples == range) << "the piece is not the source's own audio";
+        }
+    }
+    SelectTab(CKelvaroDlg::kCutterTab);
+    EXPECT_FALSE(choice.isVisible());
+    EXPECT_TRUE(m_dlg->cutterChoice().isVisible());
 }
 
 // Points added and deleted by hand keep the other pieces' titles and checks,
