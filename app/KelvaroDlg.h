@@ -262,9 +262,9 @@ private:
     // The engine for a new job, its worker-end hook installed.
     AVConvert* BeginJob();
     // Has the monitor follow the started job and shows the progress dialog
-    // until the job ends; without `tellOutcome` its outcome is the caller's to tell.
+    // until the job ends and its outcome has been told.
     void FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
-                   std::optional<JobEncoding> encoding, bool tellOutcome = true);
+                   std::optional<JobEncoding> encoding);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 

@@ -50,6 +50,62 @@ QString CueRecording(const QString& cuePath) {
     return {};
 }
 
+// What the pieces of one split came to, told in its end message.
+struct SplitTally {
+    QStringList written;
+    // "name: reason" of each piece that failed.
+    QStringList failed;
+    // The piece a stop left unfinished, as far as it was cut; empty when none.
+    QString kept;
+    bool stopped = false;
+    size_t ended = 0;
+    // How the pieces that left a file were made, told once for them all.
+    JobOutcome made;
+    int madeCount = 0;
+
+    SplitTally() { made.lossless = true; }
+
+    void Add(const JobOutcome& outcome, const QString& name) {
+        ++ended;
+        const QString path = QString::fromStdString(outcome.path);
+        if (outcome.result == JobOutcome::Result::Succeeded) {
+            written << path;
+        } else if (outcome.result == JobOutcome::Result::Stopped) {
+            stopped = true;
+            kept = path;
+        } else {
+            const QString reason = outcome.reasons.empty()
+                                       ? QStringLiteral("it could not be written")
+                                       : QString::fromStdString(outcome.reasons.front());
+            failed << name + QStringLiteral(": ") + reason;
+        }
+        if (outcome.path.empty() || outcome.result == JobOutcome::Result::Failed) return;
+        ++madeCount;
+        made.framesEncoded += outcome.framesEncoded;
+        made.framesInAll += outcome.framesInAll;
+        if (!outcome.lossless && made.lossless) {
+            made.lossless = false;
+            made.reencodedAt = outcome.reencodedAt;
+            made.reencodeReason = outcome.reencodeReason;
+        }
+    }
+
+    QString Message(size_t checked) const {
+        QString message =
+            QStringLiteral("%1 of %2 pieces written").arg(written.size()).arg(checked);
+        message +=
+            written.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + written.join('\n');
+        if (stopped) {
+            message += kept.isEmpty()
+                           ? QStringLiteral("\nStopped before the next piece was begun.")
+                           : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
+        }
+        if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
+        if (madeCount > 0) message += MakingLines(made);
+        return message;
+    }
+};
+
 }  // namespace
 
 void CKelvaroDlg::SetUpSplitter() {
@@ -141,55 +197,17 @@ void CKelvaroDlg::OnSplit() {
         m_monitor.Start(engine, JobKind::Cut, {}, kCutMonitorIntervalMs, encoding);
         return true;
     };
-    QStringList written, failed;
-    QString kept;
-    bool stopped = false;
-    // How the pieces were made, told once for them all.
-    JobOutcome made;
-    made.lossless = true;
-    int madeCount = 0;
-    size_t ended = 0;
+    SplitTally tally;
     const auto jobEnded = [&](const JobOutcome& outcome) {
-        ++ended;
-        const QString path = QString::fromStdString(outcome.path);
-        if (outcome.result == JobOutcome::Result::Succeeded) {
-            written << path;
-        } else if (outcome.result == JobOutcome::Result::Stopped) {
-            stopped = true;
-            kept = path;
-        } else {
-            const QString reason = outcome.reasons.empty()
-                                       ? QStringLiteral("it could not be written")
-                                       : QString::fromStdString(outcome.reasons.front());
-            failed << names[qsizetype(next) - 1] + QStringLiteral(": ") + reason;
-        }
-        if (outcome.path.empty() || outcome.result == JobOutcome::Result::Failed) return;
-        ++madeCount;
-        made.framesEncoded += outcome.framesEncoded;
-        made.framesInAll += outcome.framesInAll;
-        if (!outcome.lossless && made.lossless) {
-            made.lossless = false;
-            made.reencodedAt = outcome.reencodedAt;
-            made.reencodeReason = outcome.reencodeReason;
-        }
+        tally.Add(outcome, names[qsizetype(tally.ended)]);
     };
     startNext();
     m_progressDlg.RunSeries(m_monitor, this, {names, jobEnded, startNext});
     // Stop may also come as a piece completes: the pieces after it were not begun.
-    stopped = stopped || ended < jobs.size();
+    tally.stopped = tally.stopped || tally.ended < jobs.size();
     LogEvent(QStringLiteral("split-ended written=%1 failed=%2 stopped=%3")
-                 .arg(written.size())
-                 .arg(failed.size())
-                 .arg(stopped ? 1 : 0));
-
-    QString message =
-        QStringLiteral("%1 of %2 pieces written").arg(written.size()).arg(checked.size());
-    message += written.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + written.join('\n');
-    if (stopped) {
-        message += kept.isEmpty() ? QStringLiteral("\nStopped before the next piece was begun.")
-                                  : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
-    }
-    if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
-    if (madeCount > 0) message += MakingLines(made);
-    platform::ShowMessageBox(this, message);
+                 .arg(tally.written.size())
+                 .arg(tally.failed.size())
+                 .arg(tally.stopped ? 1 : 0));
+    platform::ShowMessageBox(this, tally.Message(checked.size()));
 }

@@ -139,9 +139,8 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
 
 CAVConvertDlg::~CAVConvertDlg() = default;
 
-int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome) {
+int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner) {
     if (isVisible()) return 0;
-    m_tellOutcome = tellOutcome;
     m_series.reset();
     ShowSeriesRows(false);
     return Exec(monitor, owner);
@@ -149,7 +148,6 @@ int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome) {
 
 int CAVConvertDlg::RunSeries(JobMonitor& monitor, QWidget* owner, JobSeries series) {
     if (isVisible()) return 0;
-    m_tellOutcome = false;
     m_seriesRow = 0;
     m_seriesCompleted = 0;
     m_seriesRows->clear();
@@ -269,7 +267,6 @@ void CAVConvertDlg::ShowOutcome(const JobOutcome& outcome) {
     }
     accept();
     emit JobEnded(ResultWord(outcome.result), QString::fromStdString(outcome.path));
-    if (!m_tellOutcome) return;
     QWidget* owner = parentWidget();
     platform::ShowMessageBox(owner, OutcomeMessage(outcome));
     if (outcome.result == JobOutcome::Result::Succeeded) {

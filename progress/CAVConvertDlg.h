@@ -35,9 +35,7 @@ public:
     // Shows the dialog modally over `owner` while `monitor` follows a job
     // that has just started; returns when the job has ended and its outcome
     // has been told. Returns at once when the dialog is already shown.
-    // Without `tellOutcome` the dialog only closes at the end: a caller that
-    // runs several jobs as one tells their outcome once, itself.
-    int Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome = true);
+    int Run(JobMonitor& monitor, QWidget* owner);
 
     // Several jobs run one after the other and shown as one (a split's
     // pieces): a row per job under the bars, named and with its state
@@ -90,7 +88,6 @@ private:
     bool ContinueSeries(const JobOutcome& outcome);
 
     JobMonitor* m_monitor = nullptr;
-    bool m_tellOutcome = true;
     bool m_stopAsked = false;
     // The series being run, its current row and how many rows completed.
     std::optional<JobSeries> m_series;
