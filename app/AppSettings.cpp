@@ -12,6 +12,7 @@ const char* const kRecentFoldersKey = "output/recent";
 // Each tab's choice lives in a group of its own.
 const char* const kCutterGroup = "cut";
 const char* const kJoinerGroup = "join";
+const char* const kSplitterGroup = "split";
 const char* const kWindowPositionKey = "window/position";
 const char* const kWindowSizeKey = "window/size";
 const char* const kWindowMaximizedKey = "window/maximized";
@@ -130,6 +131,14 @@ AppSettings::OutputChoice AppSettings::JoinerChoice() const {
 
 void AppSettings::SetJoinerChoice(const OutputChoice& choice) {
     WriteChoice(kJoinerGroup, choice);
+}
+
+AppSettings::OutputChoice AppSettings::SplitterChoice() const {
+    return ReadChoice(kSplitterGroup);
+}
+
+void AppSettings::SetSplitterChoice(const OutputChoice& choice) {
+    WriteChoice(kSplitterGroup, choice);
 }
 
 FadeSeconds AppSettings::CutterFades() const {

@@ -51,11 +51,14 @@ public:
         int channels = 0;
         bool operator==(const OutputChoice&) const = default;
     };
-    // The cutter's and the joiner's choices, each kept apart from the other.
+    // The cutter's, the joiner's and the splitter's choices, each kept apart
+    // from the others.
     OutputChoice CutterChoice() const;
     void SetCutterChoice(const OutputChoice& choice);
     OutputChoice JoinerChoice() const;
     void SetJoinerChoice(const OutputChoice& choice);
+    OutputChoice SplitterChoice() const;
+    void SetSplitterChoice(const OutputChoice& choice);
 
     // The cutter's fades and the joiner's crossfade, in seconds (rounded to
     // milliseconds). A first start, or a damaged or negative value, has no

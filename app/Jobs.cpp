@@ -47,7 +47,7 @@ AVConvert* CKelvaroDlg::BeginJob() {
 }
 
 void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
-                            std::optional<JobEncoding> encoding, bool tellOutcome) {
+                            std::optional<JobEncoding> encoding) {
     // A stopped join's rows say how much of each is in the kept file.
     const auto stoppedRows =
         connect(&m_monitor, &JobMonitor::rowStopped, this, [this](int row, double keptSeconds) {
@@ -57,7 +57,7 @@ void CKelvaroDlg::FollowJob(JobKind kind, std::vector<int> entryRows, int interv
             item->setToolTip(kListStatusColumn, QString());
         });
     m_monitor.Start(EnsureEngine(), kind, std::move(entryRows), intervalMs, encoding);
-    m_progressDlg.Run(m_monitor, this, tellOutcome);
+    m_progressDlg.Run(m_monitor, this);
     disconnect(stoppedRows);
 }
 

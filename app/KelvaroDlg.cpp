@@ -52,10 +52,8 @@ constexpr int kCutterOnly[] = {
     kPlay,       kStop,         kPlaySelection, kHint,       kConvert,      kHowToButton,
     kLoadedFile, kCutterChoice, kFadeInLabel,   kFadeInEdit, kFadeOutLabel, kFadeOutEdit,
     kFadeCurve,  kClickGuard};
-// Cutter controls the splitter shows too: it plays the same file, and its
-// pieces are cuts of it made with the cutter's output choice.
-constexpr int kSplitterShared[] = {kPreviewGroup, kPlay,       kStop,        kPosition,
-                                   kDuration,     kLoadedFile, kCutterChoice};
+// Cutter controls the splitter shows too: it plays the same file.
+constexpr int kSplitterShared[] = {kPreviewGroup, kPlay, kStop, kPosition, kDuration, kLoadedFile};
 // Controls shown only in the joiner tab.
 constexpr int kJoinerOnly[] = {kJoinList,       kMerge,         kSettings,     kJoinerChoice,
                                kCrossfadeLabel, kCrossfadeEdit, kCrossfadeNote};
@@ -200,7 +198,7 @@ void CKelvaroDlg::BuildControls() {
     factories[kSlider] = [](QWidget* p) { return new CBitmapSlider(p); };
     factories[kJoinList] = [](QWidget* p) { return new CCheckListCtrl(p); };
     factories[kHowToLink] = [](QWidget* p) { return new CHyperLink(p); };
-    for (int id : {kCutterChoice, kJoinerChoice}) {
+    for (int id : {kCutterChoice, kJoinerChoice, kSplitterChoice}) {
         factories[id] = [](QWidget* p) { return new OutputChoiceBox(p); };
     }
     platform::BuildDialog(this, KelvaroTemplate(), factories);
@@ -218,6 +216,7 @@ void CKelvaroDlg::BuildControls() {
     m_fileLabel = platform::Control<QLabel>(this, kLoadedFile);
     m_cutterChoice = platform::Control<OutputChoiceBox>(this, kCutterChoice);
     m_joinerChoice = platform::Control<OutputChoiceBox>(this, kJoinerChoice);
+    m_splitterChoice = platform::Control<OutputChoiceBox>(this, kSplitterChoice);
 }
 
 void CKelvaroDlg::SetUpButtons() {
@@ -331,8 +330,9 @@ void CKelvaroDlg::ConnectEventLog() {
     connect(&m_preview, &PreviewController::pointsChanged, this, [this] { LogPoints(); });
     connect(&m_progressDlg, &CAVConvertDlg::JobStarted, this, [this] {
         m_loggedPercent = -1;
-        LogEvent(CurrentTab() == kJoinerTab ? QStringLiteral("job-started kind=join")
-                                            : QStringLiteral("job-started kind=cut"));
+        LogEvent(CurrentTab() == kJoinerTab     ? QStringLiteral("job-started kind=join")
+                 : CurrentTab() == kSplitterTab ? QStringLiteral("job-started kind=split")
+                                                : QStringLiteral("job-started kind=cut"));
     });
     // Each new percentage once: a script can wait until a job has done some
     // of its work (to stop it with something to keep).
@@ -370,6 +370,7 @@ void CKelvaroDlg::OnTabChanged() {
     if (splitter)
         for (int id : kSplitterShared) platform::FindControl(this, id)->setVisible(true);
     m_splitter->setVisible(splitter);
+    m_splitterChoice->setVisible(splitter);
     if (m_eventLog != nullptr) {
         LogEvent(joiner     ? QStringLiteral("tab-shown tab=joiner")
                  : splitter ? QStringLiteral("tab-shown tab=splitter")

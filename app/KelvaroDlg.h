@@ -105,10 +105,11 @@ public:
     void OnBrowse();
     void OnFindTarget();
     void OnHowTo();
-    // The Setting dialog for the joiner's settings, or for the cutter's: OK
-    // makes that tab use them.
+    // The Setting dialog for the joiner's settings, or for the cutter's or
+    // the splitter's: OK makes that tab use them.
     void OnSettings();
     void OnCutterSettings();
+    void OnSplitterSettings();
     void OnTabChanged();
     // The slider's thumb pressed or dragged: playback moves there.
     void OnSliderPosChanged(int id);
@@ -142,8 +143,10 @@ public:
     // Each tab's output choice and the settings its Setting dialog edits.
     OutputChoiceBox& cutterChoice() const { return *m_cutterChoice; }
     OutputChoiceBox& joinerChoice() const { return *m_joinerChoice; }
+    OutputChoiceBox& splitterChoice() const { return *m_splitterChoice; }
     const OutputSettings& cutterSettings() const { return m_cutterSettings; }
     const OutputSettings& joinerSettings() const { return m_joinerSettings; }
+    const OutputSettings& splitterSettings() const { return m_splitterSettings; }
     // The cutter's fades and the joiner's crossfade as last committed.
     const FadeSeconds& cutterFades() const { return m_fades; }
     double crossfadeSeconds() const { return m_crossfadeSeconds; }
@@ -242,6 +245,9 @@ private:
     // "Same as source" describes the cutter's file: the codec its probe
     // found, 0 without a file.
     void ShowCutterSource(int32_t codecId);
+    // "Same as the file" is offered while the loaded file is an MP3 (its
+    // frames are copied); `name` says which file is not.
+    void ShowSplitterSource(int32_t codecId, const QString& name);
     // "Same as the files" is offered while every checked row is an MP3 of one
     // sample rate and channel count.
     void ShowJoinerChoice();
@@ -249,15 +255,16 @@ private:
     static void StoreRowFacts(QTreeWidgetItem* item, const ProbedFile& file);
     std::optional<JobEncoding> CutEncoding() const;
     std::optional<JobEncoding> JoinEncoding() const;
+    std::optional<JobEncoding> SplitEncoding() const;
     // Lists `folder` in the output-folder box unless it is there already.
     void ListOutputFolder(const QString& folder);
 
     // The engine for a new job, its worker-end hook installed.
     AVConvert* BeginJob();
     // Has the monitor follow the started job and shows the progress dialog
-    // until the job ends; without `tellOutcome` its outcome is the caller's to tell.
+    // until the job ends and its outcome has been told.
     void FollowJob(JobKind kind, std::vector<int> entryRows, int intervalMs,
-                   std::optional<JobEncoding> encoding, bool tellOutcome = true);
+                   std::optional<JobEncoding> encoding);
     QString OutputFormatText() const;
     void SetText(int id, const QString& text);
 
@@ -284,9 +291,11 @@ private:
     QString m_pendingPointsFile;
     OutputChoiceBox* m_cutterChoice = nullptr;
     OutputChoiceBox* m_joinerChoice = nullptr;
-    // What the Setting dialog edits for each tab; neither tab reads the other's.
+    OutputChoiceBox* m_splitterChoice = nullptr;
+    // What the Setting dialog edits for each tab; no tab reads another's.
     OutputSettings m_cutterSettings;
     OutputSettings m_joinerSettings;
+    OutputSettings m_splitterSettings;
 
     // What the fade boxes and the crossfade box last held as numbers.
     FadeSeconds m_fades;

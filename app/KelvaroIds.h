@@ -37,7 +37,8 @@ inline constexpr int kHidden1095 = 1095;
 inline constexpr int kFileInfo = 1102;
 // The name of the file loaded in the cutter.
 inline constexpr int kLoadedFile = 1190;
-// Each tab's output choice, above its Convert or Merge.
+// Each tab's output choice, above its Convert or Merge (the splitter's in the
+// same place).
 inline constexpr int kCutterChoice = 1191;
 inline constexpr int kJoinerChoice = 1192;
 // The cutter's fades, under the time boxes.
@@ -51,6 +52,7 @@ inline constexpr int kClickGuard = 1198;
 inline constexpr int kCrossfadeLabel = 1199;
 inline constexpr int kCrossfadeEdit = 1200;
 inline constexpr int kCrossfadeNote = 1201;
+inline constexpr int kSplitterChoice = 1202;
 // Their top-left corner in the layout, in dialog units.
 inline constexpr int kOutputChoiceLeft = 304;
 inline constexpr int kOutputChoiceTop = 108;

@@ -53,6 +53,8 @@ platform::DialogSpec MakeTemplate() {
         Row(kCutterChoice, ControlKind::Custom, "", kOutputChoiceLeft, kOutputChoiceTop, 66, 52),
         Row(kJoinerChoice, ControlKind::Custom, "", kOutputChoiceLeft, kOutputChoiceTop, 66, 52,
             kHidden),
+        Row(kSplitterChoice, ControlKind::Custom, "", kOutputChoiceLeft, kOutputChoiceTop, 66, 52,
+            kHidden),
         // Between the tab strip and the link: the waveform below has no room.
         Row(kLoadedFile, ControlKind::StaticText, "", 112, 3, 105, 9, true, true, st::kNoWrap),
         Row(kStartLabel, ControlKind::StaticText, "Start Point:", 7, 106, 38, 8),

@@ -105,6 +105,7 @@ void CKelvaroDlg::OnFileProbed(const ProbedFile& file, bool last) {
         // The new file starts playing with its points on the whole file.
         m_preview.Load(m_cutterPick, m_cutterPickMs);
         ShowCutterSource(m_cutterPickCodec);
+        ShowSplitterSource(m_cutterPickCodec, QFileInfo(m_cutterPick).fileName());
         m_preview.PlayPause();
     }
     SetLoading(false);

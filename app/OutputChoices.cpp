@@ -2,8 +2,10 @@
 // as source", lossless for an MP3) or uses the settings chosen for it; the
 // joiner keeps the files' own ("Same as the files", offered when the checked
 // rows are MP3s of one sample rate and channel count) or uses its own chosen
-// settings. Each tab has its own record for the Setting dialog and its own
-// remembered choice; nothing one tab does reaches the other's jobs.
+// settings; the splitter copies an MP3's frames into its pieces ("Same as the
+// file", offered for an MP3) or uses its own chosen settings. Each tab has
+// its own record for the Setting dialog and its own remembered choice;
+// nothing one tab does reaches another's jobs.
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -45,16 +47,22 @@ void CKelvaroDlg::SetUpOutputChoices() {
     m_cutterChoice->SetSameName(QStringLiteral("Same as source"));
     m_joinerChoice->SetSameName(QStringLiteral("Same as the files"));
     m_joinerChoice->SetSameSummary(QStringLiteral("Frames copied, lossless"));
+    m_splitterChoice->SetSameName(QStringLiteral("Same as the file"));
+    m_splitterChoice->SetSameSummary(QStringLiteral("Frames copied, lossless"));
     // The joiner's Setting button stands right above its choice.
     m_joinerChoice->settingsButton()->hide();
     ShowCutterSource(0);
     // Without a file "Same as source" describes no file.
     connect(&m_preview, &PreviewController::fileChanged, this, [this](const QString& path) {
-        if (path.isEmpty()) ShowCutterSource(0);
+        if (!path.isEmpty()) return;
+        ShowCutterSource(0);
+        ShowSplitterSource(0, QString());
     });
     connect(m_cutterChoice, &OutputChoiceBox::settingsRequested, this,
             &CKelvaroDlg::OnCutterSettings);
-    for (OutputChoiceBox* box : {m_cutterChoice, m_joinerChoice}) {
+    connect(m_splitterChoice, &OutputChoiceBox::settingsRequested, this,
+            &CKelvaroDlg::OnSplitterSettings);
+    for (OutputChoiceBox* box : {m_cutterChoice, m_joinerChoice, m_splitterChoice}) {
         connect(box, &OutputChoiceBox::preferenceChanged, this,
                 [this] { RememberOutputChoices(); });
     }
@@ -69,18 +77,23 @@ void CKelvaroDlg::SetUpOutputChoices() {
 void CKelvaroDlg::RestoreOutputChoices() {
     const AppSettings::OutputChoice cutter = m_settings.CutterChoice();
     const AppSettings::OutputChoice joiner = m_settings.JoinerChoice();
+    const AppSettings::OutputChoice splitter = m_settings.SplitterChoice();
     TakeChoice(cutter, m_cutterSettings);
     TakeChoice(joiner, m_joinerSettings);
+    TakeChoice(splitter, m_splitterSettings);
     m_cutterChoice->SetPrefersSame(cutter.sameAsSource);
     m_joinerChoice->SetPrefersSame(joiner.sameAsSource);
+    m_splitterChoice->SetPrefersSame(splitter.sameAsSource);
     m_cutterChoice->SetChosenSummary(EncodingText(EncodingOf(m_cutterSettings)));
     m_joinerChoice->SetChosenSummary(EncodingText(EncodingOf(m_joinerSettings)));
+    m_splitterChoice->SetChosenSummary(EncodingText(EncodingOf(m_splitterSettings)));
     ShowJoinerChoice();
 }
 
 void CKelvaroDlg::RememberOutputChoices() {
     m_settings.SetCutterChoice(ChoiceOf(*m_cutterChoice, m_cutterSettings));
     m_settings.SetJoinerChoice(ChoiceOf(*m_joinerChoice, m_joinerSettings));
+    m_settings.SetSplitterChoice(ChoiceOf(*m_splitterChoice, m_splitterSettings));
 }
 
 bool CKelvaroDlg::RunSettingsDialog(OutputSettings& settings) {
@@ -103,6 +116,13 @@ void CKelvaroDlg::OnCutterSettings() {
     RememberOutputChoices();
 }
 
+void CKelvaroDlg::OnSplitterSettings() {
+    if (!RunSettingsDialog(m_splitterSettings)) return;
+    m_splitterChoice->SetChosenSummary(EncodingText(EncodingOf(m_splitterSettings)));
+    m_splitterChoice->SetPrefersSame(false);
+    RememberOutputChoices();
+}
+
 void CKelvaroDlg::ShowCutterSource(int32_t codecId) {
     QString summary = QStringLiteral("Keeps the source's settings");
     if (codecId == kCodecIdMp3) {
@@ -112,6 +132,19 @@ void CKelvaroDlg::ShowCutterSource(int32_t codecId) {
         summary = QStringLiteral("Re-encoded at its rate and channels");
     }
     m_cutterChoice->SetSameSummary(summary);
+}
+
+void CKelvaroDlg::ShowSplitterSource(int32_t codecId, const QString& name) {
+    // Without a file there is nothing to refuse: the preference shows as it is.
+    if (codecId == 0 || codecId == kCodecIdMp3) {
+        m_splitterChoice->SetSameOffered(true);
+        return;
+    }
+    m_splitterChoice->SetSameOffered(
+        false, QStringLiteral("\"Same as the file\" copies the frames of an MP3 file into the "
+                              "pieces. %1 is not an MP3 file: its pieces are encoded at the "
+                              "chosen settings.")
+                   .arg(name));
 }
 
 void CKelvaroDlg::ShowJoinerChoice() {
@@ -159,4 +192,9 @@ std::optional<JobEncoding> CKelvaroDlg::CutEncoding() const {
 std::optional<JobEncoding> CKelvaroDlg::JoinEncoding() const {
     if (m_joinerChoice->usesSame()) return std::nullopt;
     return EncodingOf(m_joinerSettings);
+}
+
+std::optional<JobEncoding> CKelvaroDlg::SplitEncoding() const {
+    if (m_splitterChoice->usesSame()) return std::nullopt;
+    return EncodingOf(m_splitterSettings);
 }

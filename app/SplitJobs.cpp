@@ -14,11 +14,13 @@
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "FileChoosers.h"
+#include "JobMessages.h"
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
 #include "SplitPieceJob.h"
 #include "SplitterView.h"
+#include "TimeCode.h"
 
 using namespace kelvaro;
 
@@ -48,6 +50,62 @@ QString CueRecording(const QString& cuePath) {
     return {};
 }
 
+// What the pieces of one split came to, told in its end message.
+struct SplitTally {
+    QStringList written;
+    // "name: reason" of each piece that failed.
+    QStringList failed;
+    // The piece a stop left unfinished, as far as it was cut; empty when none.
+    QString kept;
+    bool stopped = false;
+    size_t ended = 0;
+    // How the pieces that left a file were made, told once for them all.
+    JobOutcome made;
+    int madeCount = 0;
+
+    SplitTally() { made.lossless = true; }
+
+    void Add(const JobOutcome& outcome, const QString& name) {
+        ++ended;
+        const QString path = QString::fromStdString(outcome.path);
+        if (outcome.result == JobOutcome::Result::Succeeded) {
+            written << path;
+        } else if (outcome.result == JobOutcome::Result::Stopped) {
+            stopped = true;
+            kept = path;
+        } else {
+            const QString reason = outcome.reasons.empty()
+                                       ? QStringLiteral("it could not be written")
+                                       : QString::fromStdString(outcome.reasons.front());
+            failed << name + QStringLiteral(": ") + reason;
+        }
+        if (outcome.path.empty() || outcome.result == JobOutcome::Result::Failed) return;
+        ++madeCount;
+        made.framesEncoded += outcome.framesEncoded;
+        made.framesInAll += outcome.framesInAll;
+        if (!outcome.lossless && made.lossless) {
+            made.lossless = false;
+            made.reencodedAt = outcome.reencodedAt;
+            made.reencodeReason = outcome.reencodeReason;
+        }
+    }
+
+    QString Message(size_t checked) const {
+        QString message =
+            QStringLiteral("%1 of %2 pieces written").arg(written.size()).arg(checked);
+        message +=
+            written.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + written.join('\n');
+        if (stopped) {
+            message += kept.isEmpty()
+                           ? QStringLiteral("\nStopped before the next piece was begun.")
+                           : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
+        }
+        if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
+        if (madeCount > 0) message += MakingLines(made);
+        return message;
+    }
+};
+
 }  // namespace
 
 void CKelvaroDlg::SetUpSplitter() {
@@ -63,6 +121,12 @@ void CKelvaroDlg::SetUpSplitter() {
     // A new file's empty plan is no news.
     connect(m_splitter, &SplitterView::planChanged, this, [this](int pieces) {
         if (pieces > 0) LogEvent(QStringLiteral("split-points pieces=%1").arg(pieces));
+    });
+    // Once per drag (on the release) or nudge, so that a script can wait for it.
+    connect(m_splitter, &SplitterView::pointMoved, this, [this](int point, double seconds) {
+        LogEvent(QStringLiteral("split-point-moved point=%1 at=%2")
+                     .arg(point + 1)
+                     .arg(QString::fromStdString(FormatTimeCode(int32_t(seconds * 1000.0 + 0.5)))));
     });
     // After the splitter has shown the new file (its connection comes first):
     // the cue sheet that asked for it gives its points.
@@ -112,46 +176,38 @@ void CKelvaroDlg::OnSplit() {
     m_lastOutputFolder = m_outputFolder;
 
     const SplitPlan plan = m_splitter->CurrentPlan();
-    const std::optional<JobEncoding> encoding = CutEncoding();
+    // The splitter's own choice: none copies an MP3's frames into the pieces.
+    const std::optional<JobEncoding> encoding = SplitEncoding();
     const std::string source = m_preview.file().toStdString();
-    QStringList written, failed;
-    QString kept;
-    JobOutcome outcome;
-    const auto ended = connect(&m_monitor, &JobMonitor::finished, this,
-                               [&outcome](const JobOutcome& result) { outcome = result; });
+    std::vector<CutJob> jobs;
+    QStringList names;
     for (const size_t index : checked) {
-        CutJob job = SplitPieceJob(plan, index, source, m_lastOutputFolder.toStdString());
-        job.encoding = encoding;
-        outcome = JobOutcome{};
-        BeginJob()->Start(job);
-        FollowJob(JobKind::Cut, {}, kCutMonitorIntervalMs, encoding, false);
-        const QString path = QString::fromStdString(outcome.path);
-        if (outcome.result == JobOutcome::Result::Succeeded) {
-            written << path;
-        } else if (outcome.result == JobOutcome::Result::Stopped) {
-            kept = path;
-            break;
-        } else {
-            const QString reason = outcome.reasons.empty()
-                                       ? QStringLiteral("it could not be written")
-                                       : QString::fromStdString(outcome.reasons.front());
-            failed << QString::fromStdString(job.outputName) + QStringLiteral(": ") + reason;
-        }
+        jobs.push_back(SplitPieceJob(plan, index, source, m_lastOutputFolder.toStdString()));
+        jobs.back().encoding = encoding;
+        names << QString::fromStdString(jobs.back().outputName);
     }
-    disconnect(ended);
-    const bool stopped = outcome.result == JobOutcome::Result::Stopped;
-    LogEvent(QStringLiteral("split-ended written=%1 failed=%2 stopped=%3")
-                 .arg(written.size())
-                 .arg(failed.size())
-                 .arg(stopped ? 1 : 0));
 
-    QString message =
-        QStringLiteral("%1 of %2 pieces written").arg(written.size()).arg(checked.size());
-    message += written.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + written.join('\n');
-    if (stopped) {
-        message += kept.isEmpty() ? QStringLiteral("\nStopped before the next piece was begun.")
-                                  : QStringLiteral("\nStopped; kept what was cut so far:\n") + kept;
-    }
-    if (!failed.isEmpty()) message += QStringLiteral("\nFailed:\n") + failed.join('\n');
-    platform::ShowMessageBox(this, message);
+    // One progress dialog for the whole split, a row per piece: each piece's
+    // cut starts when the one before has ended, until the last or a stop.
+    size_t next = 0;
+    const auto startNext = [&]() -> bool {
+        if (next >= jobs.size()) return false;
+        AVConvert* engine = BeginJob();
+        engine->Start(jobs[next++]);
+        m_monitor.Start(engine, JobKind::Cut, {}, kCutMonitorIntervalMs, encoding);
+        return true;
+    };
+    SplitTally tally;
+    const auto jobEnded = [&](const JobOutcome& outcome) {
+        tally.Add(outcome, names[qsizetype(tally.ended)]);
+    };
+    startNext();
+    m_progressDlg.RunSeries(m_monitor, this, {names, jobEnded, startNext});
+    // Stop may also come as a piece completes: the pieces after it were not begun.
+    tally.stopped = tally.stopped || tally.ended < jobs.size();
+    LogEvent(QStringLiteral("split-ended written=%1 failed=%2 stopped=%3")
+                 .arg(tally.written.size())
+                 .arg(tally.failed.size())
+                 .arg(tally.stopped ? 1 : 0));
+    platform::ShowMessageBox(this, tally.Message(checked.size()));
 }

@@ -25,6 +25,9 @@
 
 namespace {
 
+// A dragged or nudged point keeps the pieces on either side at least this long.
+constexpr double kMinPieceSeconds = 0.001;
+
 // Cue sheets and label files are small; anything larger is not one.
 constexpr qint64 kMaxListBytes = 16 << 20;
 
@@ -126,6 +129,17 @@ void SplitterView::ConnectPreview() {
         if (m_preview.durationMs() > 0)
             m_preview.PlayFrom(std::clamp(pos, 0, m_preview.durationMs()));
     });
+    // A point dragged on the waveform: the list follows at every step, the
+    // piece it starts is selected (its point drawn strong), and the end of
+    // the drag is told once.
+    connect(m_waveform, &CBitmapSlider::PointMarkerMoving, this, [this](int point, int ms) {
+        if (!MovePoint(size_t(point), ms / 1000.0)) return;
+        if (SelectedRow() != point + 1) m_pieces->setCurrentItem(m_pieces->topLevelItem(point + 1));
+    });
+    connect(m_waveform, &CBitmapSlider::PointMarkerMoved, this, [this](int point, int) {
+        if (size_t(point) + 1 < m_plan.pieces.size())
+            emit pointMoved(point, m_plan.pieces[size_t(point) + 1].startSeconds);
+    });
     // The selected piece's start point is drawn strong.
     connect(m_pieces, &QTreeWidget::currentItemChanged, this, [this] { ShowMarkers(); });
 }
@@ -204,12 +218,25 @@ void SplitterView::SetPlan(const SplitPlan& plan, const std::vector<bool>& check
         const bool checked = index >= checks.size() || checks[index];
         item->setCheckState(kTitleColumn, checked ? Qt::Checked : Qt::Unchecked);
         item->setText(kTitleColumn, QString::fromStdString(piece.title));
-        item->setText(kStartColumn, TimeText(piece.startSeconds));
-        item->setText(kEndColumn, TimeText(piece.endSeconds));
-        item->setText(kLengthColumn, TimeText(piece.endSeconds - piece.startSeconds));
+        ShowPieceTimes(index);
     }
     ShowMarkers();
     emit planChanged(int(m_plan.pieces.size()));
+}
+
+void SplitterView::ShowPieceTimes(size_t index) {
+    QTreeWidgetItem* item = m_pieces->topLevelItem(int(index));
+    if (item == nullptr || index >= m_plan.pieces.size()) return;
+    const SplitPiece& piece = m_plan.pieces[index];
+    item->setText(kStartColumn, TimeText(piece.startSeconds));
+    item->setText(kEndColumn, TimeText(piece.endSeconds));
+    item->setText(kLengthColumn, TimeText(piece.endSeconds - piece.startSeconds));
+}
+
+int SplitterView::SelectedRow() const {
+    return m_pieces->currentItem() == nullptr
+               ? -1
+               : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
 }
 
 std::vector<bool> SplitterView::Checks() const {
@@ -222,9 +249,7 @@ std::vector<bool> SplitterView::Checks() const {
 void SplitterView::ShowMarkers() {
     std::vector<int> markers;
     for (const double point : SplitPoints(m_plan)) markers.push_back(int(point * 1000.0 + 0.5));
-    const int row = m_pieces->currentItem() == nullptr
-                        ? -1
-                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    const int row = SelectedRow();
     m_waveform->SetPointMarkers(std::move(markers), row - 1);
 }
 
@@ -254,9 +279,7 @@ bool SplitterView::AddPoint(int32_t ms) {
 }
 
 bool SplitterView::DeleteSelectedPoint() {
-    const int row = m_pieces->currentItem() == nullptr
-                        ? -1
-                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    const int row = SelectedRow();
     if (row < 1) return false;
     SplitPlan plan = CurrentPlan();
     std::vector<bool> checks = Checks();
@@ -268,10 +291,38 @@ bool SplitterView::DeleteSelectedPoint() {
     return true;
 }
 
+std::optional<double> SplitterView::MovePoint(size_t point, double seconds) {
+    const size_t index = point + 1;
+    if (index >= m_plan.pieces.size()) return std::nullopt;
+    SplitPiece& before = m_plan.pieces[index - 1];
+    SplitPiece& piece = m_plan.pieces[index];
+    // Pieces that meet share the point; across a gap (silence left out) the
+    // piece before keeps its end, and the point may not reach into it.
+    const bool meet = before.endSeconds == piece.startSeconds;
+    const double lower = (meet ? before.startSeconds : before.endSeconds) + kMinPieceSeconds;
+    const double upper = piece.endSeconds - kMinPieceSeconds;
+    if (!(lower <= upper)) return std::nullopt;
+    const double to = std::clamp(seconds, lower, upper);
+    piece.startSeconds = to;
+    if (meet) before.endSeconds = to;
+    ShowPieceTimes(index - 1);
+    ShowPieceTimes(index);
+    ShowMarkers();
+    return to;
+}
+
+bool SplitterView::NudgeSelectedPoint(int32_t deltaMs) {
+    const int row = SelectedRow();
+    if (row < 1 || size_t(row) >= m_plan.pieces.size()) return false;
+    const std::optional<double> to =
+        MovePoint(size_t(row) - 1, m_plan.pieces[size_t(row)].startSeconds + deltaMs / 1000.0);
+    if (!to) return false;
+    emit pointMoved(row - 1, *to);
+    return true;
+}
+
 bool SplitterView::PlaySelectedPiece() {
-    const int row = m_pieces->currentItem() == nullptr
-                        ? -1
-                        : m_pieces->indexOfTopLevelItem(m_pieces->currentItem());
+    const int row = SelectedRow();
     if (row < 0) return false;
     const SplitPiece& piece = m_plan.pieces[size_t(row)];
     m_preview.SetStart(int32_t(piece.startSeconds * 1000.0 + 0.5));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,16 @@ public:
     // The point at the selected piece's start goes: that piece joins the one
     // before it. False when no piece after the first is selected.
     bool DeleteSelectedPoint();
+    // Moves point `point` (0: the second piece's start) to `seconds`, held
+    // one millisecond inside the pieces on either side of it (so it passes
+    // neither neighbour nor the ends of the recording); the piece before it
+    // ends there too unless a gap lies between them. The list's times follow;
+    // titles and checks stay with their pieces. Where the point went, or
+    // none when there is no such point.
+    std::optional<double> MovePoint(size_t point, double seconds);
+    // Moves the selected piece's start point by `deltaMs`; false when no
+    // piece after the first is selected.
+    bool NudgeSelectedPoint(int32_t deltaMs);
     // Plays the selected piece as the cutter plays a clip (its points become
     // the piece's edges); false when none is selected.
     bool PlaySelectedPiece();
@@ -65,6 +76,8 @@ signals:
     void splitRequested();
     // The plan changed: `pieces` pieces now.
     void planChanged(int pieces);
+    // A point was dragged (told once, on the release) or nudged to `seconds`.
+    void pointMoved(int point, double seconds);
 
 private:
     void BuildControls();
@@ -74,6 +87,10 @@ private:
     // empty).
     void SetPlan(const SplitPlan& plan, const std::vector<bool>& checks = {});
     std::vector<bool> Checks() const;
+    // The start, end and length cells of piece `index` from the plan.
+    void ShowPieceTimes(size_t index);
+    // The row of the selected piece, -1 when none is.
+    int SelectedRow() const;
     // The points as markers on the waveform, the selected piece's start strong.
     void ShowMarkers();
     // A refusal of the points, told as a message.

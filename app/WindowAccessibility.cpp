@@ -40,6 +40,9 @@ constexpr AccessibleText kAccessibleTexts[] = {
     {kJoinerChoice, "Joiner's output",
      "Same as the files copies the frames of MP3 files of one sample rate and channel count; "
      "Chosen settings uses the ones picked with Settings"},
+    {kSplitterChoice, "Splitter's output",
+     "Same as the file copies an MP3's frames into the pieces; Chosen settings uses the ones "
+     "picked with Settings"},
     {kConvert, "Cut", ""},
     {kMerge, "Merge", ""},
     {kStartEdit, "Start point", "Start of the clip as hh:mm:ss.fff; Enter applies it"},
@@ -66,12 +69,13 @@ constexpr AccessibleText kAccessibleTexts[] = {
 // Both tabs' controls in reading order: the tab strip, what the tab shows on
 // the left from top to bottom, the commands on the right, the output row. A
 // control the current tab hides is skipped by Tab.
-constexpr int kTabOrder[] = {
-    kTab,        kSlider,       kJoinList,      kCrossfadeEdit, kStartEdit, kEndEdit,
-    kFadeInEdit, kFadeOutEdit,  kFadeCurve,     kClickGuard,    kPlay,      kStop,
-    kStartPoint, kEndPoint,     kPlaySelection, kAdd,           kRemove,    kHowToButton,
-    kSettings,   kCutterChoice, kJoinerChoice,  kConvert,       kMerge,     kOutputFolder,
-    kBrowse,     kFindTarget};
+constexpr int kTabOrder[] = {kTab,          kSlider,         kJoinList,      kCrossfadeEdit,
+                             kStartEdit,    kEndEdit,        kFadeInEdit,    kFadeOutEdit,
+                             kFadeCurve,    kClickGuard,     kPlay,          kStop,
+                             kStartPoint,   kEndPoint,       kPlaySelection, kAdd,
+                             kRemove,       kHowToButton,    kSettings,      kCutterChoice,
+                             kJoinerChoice, kSplitterChoice, kConvert,       kMerge,
+                             kOutputFolder, kBrowse,         kFindTarget};
 
 }  // namespace
 

@@ -27,6 +27,9 @@ int32_t StepMs(Qt::KeyboardModifiers modifiers) {
     return 1000;
 }
 
+// How far Alt+Left and Alt+Right move the splitter's selected point.
+constexpr int32_t kPointNudgeMs = 10;
+
 }  // namespace
 
 bool CKelvaroDlg::CanClick(int id) const {
@@ -61,10 +64,16 @@ bool CKelvaroDlg::HandleCommandKey(QObject* focus, const QKeyEvent& event) {
         return true;
     }
     if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        if (!cutter && !isLoading()) MoveSelectedRow(key == Qt::Key_Up ? -1 : 1);
+        if (CurrentTab() == kJoinerTab && !isLoading()) MoveSelectedRow(key == Qt::Key_Up ? -1 : 1);
         return true;
     }
     if (typing) return false;
+    if (splitter && modifiers == Qt::AltModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        // The selected piece's start point, in steps fine enough to set it
+        // into a gap between words by ear.
+        m_splitter->NudgeSelectedPoint(key == Qt::Key_Left ? -kPointNudgeMs : kPointNudgeMs);
+        return true;
+    }
     if (enter) {
         // A focused button is pressed with Enter as well, since Space is the
         // player's key.

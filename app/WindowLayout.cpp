@@ -48,6 +48,7 @@ constexpr AnchoredId kAnchoredControls[] = {
     // Each tab's output choice stays above its command.
     {kCutterChoice, kBottomRight},
     {kJoinerChoice, kBottomRight},
+    {kSplitterChoice, kBottomRight},
     // The rows under the waveform stay at the bottom edge.
     {kStartLabel, kFollowBottom},
     {kStartEdit, kFollowBottom},
@@ -124,7 +125,8 @@ void CKelvaroDlg::KeepOutputChoicesClear() {
     // than cover them: its line of explanation goes first.
     const QPoint laidOut(DialogUnitsToPixelsX(kOutputChoiceLeft),
                          DialogUnitsToPixelsY(kOutputChoiceTop));
-    for (QWidget* choice : {FindControl(this, kCutterChoice), FindControl(this, kJoinerChoice)}) {
+    for (QWidget* choice : {FindControl(this, kCutterChoice), FindControl(this, kJoinerChoice),
+                            FindControl(this, kSplitterChoice)}) {
         if (choice == nullptr) continue;
         const QRect rect = choice->geometry();
         const QPoint topLeft(std::max(rect.left(), laidOut.x()), std::max(rect.top(), laidOut.y()));

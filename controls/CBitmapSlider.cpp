@@ -411,6 +411,10 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
     const int x = EventX(event);
     m_grab = GrabAt(x, event->modifiers());
     if (m_grab == Grab::NewRange) m_rangeAnchor = Clamp(PixelToPos(x));
+    if (m_grab == Grab::PointMarker) {
+        m_grabbedPoint = PointMarkerAt(x);
+        m_grabbedPointFrom = m_pointMarkers[size_t(m_grabbedPoint)];
+    }
     if (m_grab != Grab::Thumb) {
         event->accept();
         return;
@@ -428,6 +432,8 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
         UpdateHoverCursor(EventX(event), event->modifiers());
     } else if (m_grab == Grab::Thumb) {
         DragTo(EventX(event));
+    } else if (m_grab == Grab::PointMarker) {
+        DragPointMarker(EventX(event));
     } else {
         DragSelection(EventX(event));
     }
@@ -435,8 +441,12 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
 }
 
 CBitmapSlider::Grab CBitmapSlider::GrabAt(int x, Qt::KeyboardModifiers modifiers) const {
-    // The range is edited only where it is shown: both markers set, on a waveform.
-    if (m_markerMode != 2 || !ShowsWaveform() || m_max <= m_min) return Grab::Thumb;
+    if (!ShowsWaveform() || m_max <= m_min) return Grab::Thumb;
+    // Points are drawn (and so dragged) only on a waveform; a Shift+drag
+    // draws a range wherever it starts.
+    if (!(modifiers & Qt::ShiftModifier) && PointMarkerAt(x) >= 0) return Grab::PointMarker;
+    // The range is edited only where it is shown: both markers set.
+    if (m_markerMode != 2) return Grab::Thumb;
     if (modifiers & Qt::ShiftModifier) return Grab::NewRange;
     const int a = PosToPixel(m_startMarker);
     const int b = PosToPixel(m_endMarker);
@@ -449,9 +459,22 @@ CBitmapSlider::Grab CBitmapSlider::GrabAt(int x, Qt::KeyboardModifiers modifiers
     return toStart < toEnd ? Grab::StartHandle : Grab::EndHandle;
 }
 
+int CBitmapSlider::PointMarkerAt(int x) const {
+    int nearest = -1;
+    int nearestDistance = kHandleGrip + 1;
+    for (size_t i = 0; i < m_pointMarkers.size(); ++i) {
+        const int distance = std::abs(x - PosToPixel(m_pointMarkers[i]));
+        if (distance < nearestDistance) {
+            nearest = int(i);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 void CBitmapSlider::UpdateHoverCursor(int x, Qt::KeyboardModifiers modifiers) {
     const Grab grab = GrabAt(x, modifiers);
-    if (grab == Grab::StartHandle || grab == Grab::EndHandle) {
+    if (grab == Grab::StartHandle || grab == Grab::EndHandle || grab == Grab::PointMarker) {
         setCursor(Qt::SizeHorCursor);
     } else {
         unsetCursor();
@@ -476,6 +499,7 @@ void CBitmapSlider::DragSelection(int x) {
             end = std::max(value, m_rangeAnchor);
             break;
         case Grab::Thumb:
+        case Grab::PointMarker:
             return;
     }
     start = Clamp(start);
@@ -485,6 +509,24 @@ void CBitmapSlider::DragSelection(int x) {
     m_endMarker = end;
     update();
     emit SelectionChanging(start, end);
+}
+
+void CBitmapSlider::DragPointMarker(int x) {
+    const int index = m_grabbedPoint;
+    if (index < 0 || size_t(index) >= m_pointMarkers.size()) return;
+    // Between its neighbours (or the ends of the range), one unit clear of them.
+    const long long lower =
+        (index > 0 ? static_cast<long long>(m_pointMarkers[size_t(index) - 1]) : m_min) + 1;
+    const long long upper = (size_t(index) + 1 < m_pointMarkers.size()
+                                 ? static_cast<long long>(m_pointMarkers[size_t(index) + 1])
+                                 : m_max) -
+                            1;
+    if (lower > upper) return;
+    const int value = Saturate(std::clamp<long long>(PixelToPos(x), lower, upper));
+    if (value == m_pointMarkers[size_t(index)]) return;
+    m_pointMarkers[size_t(index)] = value;
+    update();
+    emit PointMarkerMoving(index, value);
 }
 
 void CBitmapSlider::DragTo(int x) {
@@ -512,7 +554,13 @@ void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
     m_dragging = false;
     update();
     if (m_grab == Grab::Thumb) PostMoved();
+    if (m_grab == Grab::PointMarker && m_grabbedPoint >= 0 &&
+        size_t(m_grabbedPoint) < m_pointMarkers.size() &&
+        m_pointMarkers[size_t(m_grabbedPoint)] != m_grabbedPointFrom) {
+        emit PointMarkerMoved(m_grabbedPoint, m_pointMarkers[size_t(m_grabbedPoint)]);
+    }
     m_grab = Grab::Thumb;
+    m_grabbedPoint = -1;
     UpdateHoverCursor(EventX(event), event->modifiers());
     event->accept();
 }

@@ -35,7 +35,8 @@ constexpr int WM_SLIDER_MOVED = 0x28D2;
 // range: its two edges are handles that the mouse drags (the cursor shows
 // it; a handle never crosses the other), and Shift+drag over the waveform
 // draws a new range. Each step of such a drag is reported at once by
-// SelectionChanging.
+// SelectionChanging. Split points (SetPointMarkers) are dragged the same way
+// by their lines, reported by PointMarkerMoving; neither drag moves the thumb.
 //
 // Notifications: SliderMoving (while a press or drag moves the thumb) and
 // SliderMoved (on every left-button release and after every handled key) carry
@@ -118,7 +119,10 @@ public:
     int FadeOutUnits() const { return m_fadeOutUnits; }
 
     // Split points drawn as lines over the waveform (dashed), with the one at
-    // `highlighted` (an index into `values`, -1: none) drawn stronger.
+    // `highlighted` (an index into `values`, -1: none) drawn stronger. On a
+    // waveform each can be dragged by its line (PointMarkerMoving, then
+    // PointMarkerMoved on the release); a point stops one unit before its
+    // neighbours and inside the range, so the points keep their order.
     void SetPointMarkers(std::vector<int> values, int highlighted = -1);
     const std::vector<int>& PointMarkers() const { return m_pointMarkers; }
 
@@ -147,6 +151,10 @@ signals:
     // A handle or a Shift+drag changed the selection; sent directly, on
     // every step of the drag, with start < end.
     void SelectionChanging(int start, int end);
+    // A point marker dragged to `value`: sent directly, on every step of the
+    // drag, and once more when the button is released (when it moved).
+    void PointMarkerMoving(int index, int value);
+    void PointMarkerMoved(int index, int value);
     void VerticalZoomChanged(int zoom);
 
 protected:
@@ -186,9 +194,13 @@ private:
     void PostMoving();
     void PostMoved();
     // What a press at x grabs: a handle of the selection, or the thumb.
-    enum class Grab { Thumb, StartHandle, EndHandle, NewRange };
+    enum class Grab { Thumb, StartHandle, EndHandle, NewRange, PointMarker };
     Grab GrabAt(int x, Qt::KeyboardModifiers modifiers) const;
+    // The point marker whose line is within kHandleGrip of x (the nearest),
+    // or -1.
+    int PointMarkerAt(int x) const;
     void DragSelection(int x);
+    void DragPointMarker(int x);
     void UpdateHoverCursor(int x, Qt::KeyboardModifiers modifiers);
     void DrawEmptyArea(QPainter& p);
     void DrawHandles(QPainter& p);
@@ -225,6 +237,10 @@ private:
     FadeCurveFunction m_fadeCurve;
     std::vector<int> m_pointMarkers;
     int m_highlightedPoint = -1;
+    // The point marker a press took hold of (Grab::PointMarker), and where
+    // it stood then.
+    int m_grabbedPoint = -1;
+    int m_grabbedPointFrom = 0;
     QString m_emptyText;
     ValueTextFunction m_valueText;
 

@@ -3,13 +3,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "CLabel.h"
 #include "DialogTemplate.h"
+#include "DialogUnits.h"
 #include "JobMessages.h"
 #include "MessageBox.h"
 #include "ProgressDialogTemplate.h"
@@ -26,6 +29,12 @@ bool IsSwallowedKey(const QEvent* event) {
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+// The series' rows: their height, and the room they take between the total
+// bar and the Stop button, in dialog units.
+constexpr int kSeriesRowsTop = 64;
+constexpr int kSeriesRowsHeight = 66;
+constexpr int kSeriesRowsRoom = kSeriesRowsHeight + 4;
 
 QString ResultWord(JobOutcome::Result result) {
     switch (result) {
@@ -60,6 +69,24 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
     m_makingLabel = platform::Control<QLabel>(this, progressdlg::kMakingLabel);
     m_fileLabel->SetText(QStringLiteral("Converting..."));
     m_totalLabel->SetText(QStringLiteral("Converting..."));
+    m_plainSize = size();
+    for (const int id : {progressdlg::kStop, progressdlg::kMakingLabel, progressdlg::kShutdown}) {
+        if (QWidget* control = platform::FindControl(this, id))
+            m_belowSeriesRows.emplace_back(control, control->y());
+    }
+
+    m_seriesRows = new QTreeWidget(this);
+    m_seriesRows->setRootIsDecorated(false);
+    m_seriesRows->setSelectionMode(QAbstractItemView::NoSelection);
+    m_seriesRows->setFocusPolicy(Qt::NoFocus);
+    m_seriesRows->setHeaderLabels({QStringLiteral("File"), QStringLiteral("State")});
+    m_seriesRows->header()->setStretchLastSection(false);
+    m_seriesRows->header()->setSectionResizeMode(kSeriesNameColumn, QHeaderView::Stretch);
+    m_seriesRows->header()->setSectionResizeMode(kSeriesStateColumn, QHeaderView::ResizeToContents);
+    m_seriesRows->setAccessibleName(QStringLiteral("Each file and its state"));
+    m_seriesRows->setGeometry(
+        platform::DialogUnitsToPixels(20, kSeriesRowsTop, 283, kSeriesRowsHeight));
+    m_seriesRows->hide();
 
     // What the dialog shows once it is set up; the template's own texts are
     // only place holders of the layout.
@@ -112,11 +139,37 @@ CAVConvertDlg::CAVConvertDlg(QWidget* parent)
 
 CAVConvertDlg::~CAVConvertDlg() = default;
 
-int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome) {
+int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner) {
     if (isVisible()) return 0;
-    m_tellOutcome = tellOutcome;
+    m_series.reset();
+    ShowSeriesRows(false);
+    return Exec(monitor, owner);
+}
+
+int CAVConvertDlg::RunSeries(JobMonitor& monitor, QWidget* owner, JobSeries series) {
+    if (isVisible()) return 0;
+    m_seriesRow = 0;
+    m_seriesCompleted = 0;
+    m_seriesRows->clear();
+    for (const QString& name : series.names) {
+        auto* item = new QTreeWidgetItem(m_seriesRows);
+        item->setText(kSeriesNameColumn, name);
+        item->setToolTip(kSeriesNameColumn, name);
+    }
+    m_series = std::move(series);
+    for (int row = 0; row < m_seriesRows->topLevelItemCount(); ++row)
+        SetSeriesState(row, QStringLiteral("Waiting"));
+    ShowSeriesRows(true);
+    const int result = Exec(monitor, owner);
+    // Its functions belong to the caller's run; the rows stay as they ended.
+    m_series.reset();
+    return result;
+}
+
+int CAVConvertDlg::Exec(JobMonitor& monitor, QWidget* owner) {
     if (owner != nullptr && parentWidget() != owner) setParent(owner, windowFlags());
     m_monitor = &monitor;
+    m_stopAsked = false;
     const auto progress =
         connect(&monitor, &JobMonitor::progressChanged, this, &CAVConvertDlg::ShowProgress);
     const auto finished =
@@ -132,7 +185,68 @@ int CAVConvertDlg::Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome) {
     return result;
 }
 
-void CAVConvertDlg::ShowProgress(const JobProgress& progress) {
+void CAVConvertDlg::ShowSeriesRows(bool shown) {
+    // The rows go between the total bar and the Stop button's line, which
+    // moves down to make room for them.
+    const int room = shown ? platform::DialogUnitsToPixelsY(kSeriesRowsRoom) : 0;
+    for (const auto& [control, plainY] : m_belowSeriesRows)
+        control->move(control->x(), plainY + room);
+    m_seriesRows->setVisible(shown);
+    setFixedSize(m_plainSize.width(), m_plainSize.height() + room);
+}
+
+void CAVConvertDlg::SetSeriesState(int row, const QString& state, const QString& reason) {
+    QTreeWidgetItem* item = m_seriesRows->topLevelItem(row);
+    if (item == nullptr) return;
+    item->setText(kSeriesStateColumn, state);
+    item->setToolTip(kSeriesStateColumn, reason);
+}
+
+bool CAVConvertDlg::ContinueSeries(const JobOutcome& outcome) {
+    switch (outcome.result) {
+        case JobOutcome::Result::Succeeded:
+            ++m_seriesCompleted;
+            SetSeriesState(m_seriesRow, QStringLiteral("Completed"));
+            break;
+        case JobOutcome::Result::Failed:
+            SetSeriesState(
+                m_seriesRow, QStringLiteral("Failure"),
+                outcome.reasons.empty() ? QString() : QString::fromStdString(outcome.reasons[0]));
+            break;
+        case JobOutcome::Result::Stopped:
+            SetSeriesState(m_seriesRow,
+                           StoppedRowText(outcome.path.empty() ? 0.0 : outcome.seconds));
+            break;
+    }
+    if (m_series->jobEnded) m_series->jobEnded(outcome);
+    const bool goOn = !m_stopAsked && outcome.result != JobOutcome::Result::Stopped &&
+                      m_series->startNext && m_series->startNext();
+    if (goOn) {
+        ++m_seriesRow;
+        if (QTreeWidgetItem* item = m_seriesRows->topLevelItem(m_seriesRow))
+            m_seriesRows->scrollToItem(item);
+        return true;
+    }
+    // What a stop left out.
+    for (int row = m_seriesRow + 1; row < m_seriesRows->topLevelItemCount(); ++row)
+        SetSeriesState(row, StoppedRowText(0.0));
+    return false;
+}
+
+void CAVConvertDlg::ShowProgress(const JobProgress& reported) {
+    JobProgress progress = reported;
+    if (m_series) {
+        // A series counts its jobs and names the current one as its row does.
+        progress.completed = m_seriesCompleted;
+        progress.total = int32_t(m_series->names.size());
+        if (m_seriesRow < m_series->names.size())
+            progress.fileName = m_series->names[m_seriesRow].toStdString();
+        if (progress.stopping) {
+            SetSeriesState(m_seriesRow, QStringLiteral("Stopping..."));
+        } else if (progress.percent >= 0) {
+            SetSeriesState(m_seriesRow, QStringLiteral("%1%").arg(progress.percent));
+        }
+    }
     if (progress.stopping) {
         m_fileLabel->SetText(FileProgressText(progress));
     } else if (progress.percent >= 0) {
@@ -146,9 +260,13 @@ void CAVConvertDlg::ShowProgress(const JobProgress& progress) {
 }
 
 void CAVConvertDlg::ShowOutcome(const JobOutcome& outcome) {
+    if (m_series) {
+        emit JobEnded(ResultWord(outcome.result), QString::fromStdString(outcome.path));
+        if (!ContinueSeries(outcome)) accept();
+        return;
+    }
     accept();
     emit JobEnded(ResultWord(outcome.result), QString::fromStdString(outcome.path));
-    if (!m_tellOutcome) return;
     QWidget* owner = parentWidget();
     platform::ShowMessageBox(owner, OutcomeMessage(outcome));
     if (outcome.result == JobOutcome::Result::Succeeded) {
@@ -160,6 +278,7 @@ void CAVConvertDlg::ShowOutcome(const JobOutcome& outcome) {
 
 void CAVConvertDlg::StopJob() {
     if (m_monitor == nullptr) return;
+    m_stopAsked = true;
     m_stopButton->setEnabled(false);
     m_monitor->RequestStop();
 }

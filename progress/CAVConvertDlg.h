@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "JobMonitor.h"
 
@@ -9,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTreeWidget;
 
 // The modal dialog on screen while a cut or a join runs: the current file with
 // its percentage, the finished tasks against the total, two bars and Stop. It
@@ -28,9 +35,26 @@ public:
     // Shows the dialog modally over `owner` while `monitor` follows a job
     // that has just started; returns when the job has ended and its outcome
     // has been told. Returns at once when the dialog is already shown.
-    // Without `tellOutcome` the dialog only closes at the end: a caller that
-    // runs several jobs as one tells their outcome once, itself.
-    int Run(JobMonitor& monitor, QWidget* owner, bool tellOutcome = true);
+    int Run(JobMonitor& monitor, QWidget* owner);
+
+    // Several jobs run one after the other and shown as one (a split's
+    // pieces): a row per job under the bars, named and with its state
+    // (waiting, its percentage, completed, failed, partly kept, not reached),
+    // and the total counting the jobs. `jobEnded` hears each job's outcome;
+    // then, unless Stop was pressed, `startNext` starts the next job (the
+    // monitor following it) and returns true, or returns false when none is
+    // left. The first job must be running when this is called. The dialog
+    // closes after the last job; the caller tells the outcome.
+    struct JobSeries {
+        QStringList names;
+        std::function<void(const JobOutcome&)> jobEnded;
+        std::function<bool()> startNext;
+    };
+    int RunSeries(JobMonitor& monitor, QWidget* owner, JobSeries series);
+    // The rows of the series shown last (hidden outside a series).
+    QTreeWidget& seriesRows() const { return *m_seriesRows; }
+    static constexpr int kSeriesNameColumn = 0;
+    static constexpr int kSeriesStateColumn = 1;
 
     // The Stop button and the window's close request.
     void StopJob();
@@ -52,11 +76,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the dialog modally while `monitor` follows the running job.
+    int Exec(JobMonitor& monitor, QWidget* owner);
     void ShowProgress(const JobProgress& progress);
     void ShowOutcome(const JobOutcome& outcome);
+    // The series' rows shown under the bars (the dialog grows), or hidden.
+    void ShowSeriesRows(bool shown);
+    void SetSeriesState(int row, const QString& state, const QString& reason = QString());
+    // A job of the series has ended: its row tells how, and the next job
+    // starts unless Stop was pressed. False when the series is over.
+    bool ContinueSeries(const JobOutcome& outcome);
 
     JobMonitor* m_monitor = nullptr;
-    bool m_tellOutcome = true;
+    bool m_stopAsked = false;
+    // The series being run, its current row and how many rows completed.
+    std::optional<JobSeries> m_series;
+    int m_seriesRow = 0;
+    int m_seriesCompleted = 0;
+    QTreeWidget* m_seriesRows = nullptr;
+    // The template's size, without the series' rows, and the controls under
+    // where they go, with their places without them.
+    QSize m_plainSize;
+    std::vector<std::pair<QWidget*, int>> m_belowSeriesRows;
     bool m_shutdownWhenDone = false;
     QProgressBar* m_fileBar = nullptr;
     QProgressBar* m_totalBar = nullptr;

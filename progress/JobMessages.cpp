@@ -11,41 +11,6 @@ namespace {
 // A failed join of many files lists this many reasons, then a count.
 constexpr size_t kMaxReasonLines = 10;
 
-// How the output was made, after the path of a finished file: copied, or
-// re-encoded (at which settings, and why the frames were not copied when
-// they could have been).
-QString MakingLines(const JobOutcome& outcome) {
-    if (outcome.lossless && outcome.framesEncoded > 0 && outcome.faded) {
-        return QStringLiteral(
-                   "\nFrames copied, %1 of %2 re-encoded under the fades and at the seams and "
-                   "edges.")
-            .arg(outcome.framesEncoded)
-            .arg(outcome.framesInAll);
-    }
-    if (outcome.lossless && outcome.framesEncoded > 0) {
-        return QStringLiteral(
-                   "\nFrames copied, %1 of %2 re-encoded at the seams and edges "
-                   "(where a copy cannot be exact).")
-            .arg(outcome.framesEncoded)
-            .arg(outcome.framesInAll);
-    }
-    if (outcome.lossless) {
-        return outcome.kind == JobKind::Cut
-                   ? QStringLiteral("\nLossless: the source's frames were copied, not re-encoded.")
-                   : QStringLiteral("\nLossless: the files' frames were copied, not re-encoded.");
-    }
-    QString lines;
-    if (outcome.reencodedAt) {
-        lines += QStringLiteral("\nRe-encoded at ") + EncodingText(*outcome.reencodedAt) +
-                 QLatin1Char('.');
-    }
-    if (!outcome.reencodeReason.empty()) {
-        lines += QStringLiteral("\nThe frames could not be copied: ") +
-                 QString::fromStdString(outcome.reencodeReason) + QLatin1Char('.');
-    }
-    return lines;
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -91,6 +56,38 @@ QString EntryLine(const StoppedEntry& entry) {
 }
 
 }  // namespace
+
+QString MakingLines(const JobOutcome& outcome) {
+    if (outcome.lossless && outcome.framesEncoded > 0 && outcome.faded) {
+        return QStringLiteral(
+                   "\nFrames copied, %1 of %2 re-encoded under the fades and at the seams and "
+                   "edges.")
+            .arg(outcome.framesEncoded)
+            .arg(outcome.framesInAll);
+    }
+    if (outcome.lossless && outcome.framesEncoded > 0) {
+        return QStringLiteral(
+                   "\nFrames copied, %1 of %2 re-encoded at the seams and edges "
+                   "(where a copy cannot be exact).")
+            .arg(outcome.framesEncoded)
+            .arg(outcome.framesInAll);
+    }
+    if (outcome.lossless) {
+        return outcome.kind == JobKind::Cut
+                   ? QStringLiteral("\nLossless: the source's frames were copied, not re-encoded.")
+                   : QStringLiteral("\nLossless: the files' frames were copied, not re-encoded.");
+    }
+    QString lines;
+    if (outcome.reencodedAt) {
+        lines += QStringLiteral("\nRe-encoded at ") + EncodingText(*outcome.reencodedAt) +
+                 QLatin1Char('.');
+    }
+    if (!outcome.reencodeReason.empty()) {
+        lines += QStringLiteral("\nThe frames could not be copied: ") +
+                 QString::fromStdString(outcome.reencodeReason) + QLatin1Char('.');
+    }
+    return lines;
+}
 
 QString EncodingText(const JobEncoding& encoding) {
     const QString channels = encoding.channels == 1 ? QStringLiteral("mono")

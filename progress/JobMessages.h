@@ -7,6 +7,12 @@
 // "128 kbps, 44100 Hz, stereo": output settings as the user reads them.
 QString EncodingText(const JobEncoding& encoding);
 
+// How an output was made, as lines to follow its path ("\nLossless: the
+// source's frames were copied, not re-encoded.", "\nRe-encoded at 128 kbps,
+// 44100 Hz, stereo.", with the reason the frames could not be copied when
+// they could have been); empty when there is nothing to say.
+QString MakingLines(const JobOutcome& outcome);
+
 // The message that tells the user how a job ended: the file written, why it
 // failed, or what a stop kept.
 QString OutcomeMessage(const JobOutcome& outcome);

@@ -26,6 +26,7 @@
 #include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "Resources.h"
+#include "SplitterView.h"
 #include "TimeCode.h"
 #include "WindowTestSupport.h"
 
@@ -213,6 +214,7 @@ TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
         {CKelvaroDlg::kJoinerTab,
          kJoinerChoice,
          {kAdd, kRemove, kSettings, kMerge, kJoinList, kCrossfadeNote, kFindTarget}},
+        {CKelvaroDlg::kSplitterTab, kSplitterChoice, {kAdd, kRemove, kPreviewGroup, kFindTarget}},
     };
     for (const auto& t : tabs) {
         SelectTab(t.tab);
@@ -233,7 +235,12 @@ TEST_F(EditorTest, TheOutputChoicesFitBesideTheirCommands) {
         }
         EXPECT_LE(box->summary()->heightForWidth(box->summary()->width()), box->summary()->height())
             << box->summary()->text().toStdString();
+        // Only the tab's own choice shows.
+        for (int other : {kCutterChoice, kJoinerChoice, kSplitterChoice})
+            EXPECT_EQ(Control(other)->isVisible(), other == t.choice) << other;
     }
+    // The splitter's panel (its waveform, buttons and pieces) is not covered either.
+    EXPECT_FALSE(Control(kSplitterChoice)->geometry().intersects(m_dlg->splitter().geometry()));
 
     // A screen too small for the laid-out window (scale factor 2 on 1280 x
     // 800) makes it narrower: the cutter's choice then gives up width rather

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTimer>
 
 #include "AVConvert.h"
@@ -147,8 +148,16 @@ TEST_F(RememberedTest, EachTabsOutputChoiceIsRememberedApart) {
     ASSERT_TRUE(m_settingsAnswered);
     ChooseJoinSettings("192 kbps", "48000 Hz", "1 Channel Mono");
     m_dlg->joinerChoice().sameOption()->click();
+    AnswerSettingsDialog("96 kbps", "32000 Hz", "2 Channel Stereo");
+    m_dlg->OnSplitterSettings();
+    ASSERT_TRUE(m_settingsAnswered);
 
     Restart();
+    EXPECT_FALSE(m_dlg->splitterChoice().usesSame());
+    EXPECT_EQ(m_dlg->splitterSettings().audioBitRate, 96000);
+    EXPECT_EQ(m_dlg->splitterSettings().sampleRate, 32000);
+    EXPECT_EQ(m_dlg->splitterSettings().channels, 2);
+    EXPECT_EQ(m_dlg->splitterChoice().summary()->text(), "96 kbps, 32000 Hz, stereo");
     EXPECT_FALSE(m_dlg->cutterChoice().usesSame());
     EXPECT_EQ(m_dlg->cutterSettings().audioBitRate, 64000);
     EXPECT_EQ(m_dlg->cutterSettings().sampleRate, 22050);
@@ -160,9 +169,16 @@ TEST_F(RememberedTest, EachTabsOutputChoiceIsRememberedApart) {
     EXPECT_EQ(m_dlg->cutterChoice().summary()->text(), "64 kbps, 22050 Hz, mono");
 
     m_dlg->cutterChoice().sameOption()->click();
+    m_dlg->splitterChoice().sameOption()->click();
     Restart();
     EXPECT_TRUE(m_dlg->cutterChoice().usesSame());
     EXPECT_EQ(m_dlg->cutterSettings().audioBitRate, 64000) << "kept for the next time";
+    EXPECT_TRUE(m_dlg->splitterChoice().usesSame());
+    EXPECT_FALSE(m_dlg->cutterSettings() == m_dlg->splitterSettings());
+    // Under its own group of the settings file.
+    EXPECT_EQ(AppSettings().SplitterChoice().bitRate, 96000);
+    QSettings file(AppSettings().FileName(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("split/bitRate")).toInt(), 96000);
 }
 
 }  // namespace
