@@ -36,6 +36,7 @@
 #include "SilenceFinder.h"
 #include "SplitPieceJob.h"
 #include "SplitPlan.h"
+#include "SplitPointsExport.h"
 #include "StopSignals.h"
 
 namespace {
@@ -183,37 +184,14 @@ std::optional<SplitPlan> MakePlan(const SplitOptions& options, double lengthSeco
     return reading.plan;
 }
 
-bool EndsWithCue(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string extension = path.substr(path.size() - 4);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".cue";
-}
-
-// Writes the plan's points to `path` (or the next free name, like every
-// output), finished or not at all; 0, or 1 after a message.
+// Writes the plan's points to the export path; 0, or 1 after a message.
 int ExportPlan(const SplitOptions& options, const SplitPlan& plan) {
-    namespace fs = std::filesystem;
-    std::string text;
-    if (EndsWithCue(options.exportPath)) {
-        // A cue sheet names its recording from its own folder.
-        std::error_code error;
-        const fs::path folder = fs::absolute(options.exportPath, error).parent_path();
-        const fs::path source = fs::absolute(options.input, error);
-        const fs::path relative = source.lexically_relative(folder);
-        text = WriteCueSheet(plan, (relative.empty() ? source : relative).string());
-    } else {
-        text = WriteLabelFile(plan);
-    }
-    CopyOutputFile file;
-    int32_t suffix = -1;
-    if (!file.Create(options.exportPath) ||
-        !file.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) ||
-        !file.Publish(suffix)) {
-        std::fprintf(stderr, "%s\n", cli::PrintablePath(file.FailureReason()).c_str());
+    const PointsExport written = ExportSplitPoints(plan, options.input, options.exportPath);
+    if (!written.ok()) {
+        std::fprintf(stderr, "%s\n", cli::PrintablePath(written.error).c_str());
         return 1;
     }
-    std::printf("%zu pieces: %s\n", plan.pieces.size(), cli::PrintablePath(file.path()).c_str());
+    std::printf("%zu pieces: %s\n", plan.pieces.size(), cli::PrintablePath(written.path).c_str());
     return 0;
 }
 
