@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QTabBar>
 #include <algorithm>
 
@@ -30,6 +31,7 @@
 #include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "Resources.h"
+#include "SilenceScanner.h"
 #include "SplitterView.h"
 #include "TimeCode.h"
 #include "ToolTips.h"

@@ -18,6 +18,7 @@
 #include "MediaRecord.h"
 #include "OutputSettings.h"
 #include "PreviewController.h"
+#include "SilenceDialog.h"
 #include "WaveformCache.h"
 #include "WindowDrag.h"
 
@@ -36,6 +37,9 @@ class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
+class SilenceScanner;
+struct SilenceScan;
 class QTabBar;
 class QTreeWidgetItem;
 class SplitterView;
@@ -100,6 +104,22 @@ public:
     void OnSplit();
     // The splitter's "Open cue/labels...": the chosen file's points.
     void OnOpenPoints();
+    // The splitter's "Export points...": the plan as a cue sheet or a label
+    // file, named in a save chooser.
+    void OnExportPoints();
+    // The splitter's "Find silences...": asks for the threshold and length,
+    // then scans the file on a thread of its own (see FindSilences).
+    void OnFindSilences();
+    // Starts the scan with `options` under a busy dialog whose Cancel ends it
+    // and keeps the points; when it ends, the points it found replace the
+    // splitter's. False without a file or while a scan runs.
+    bool FindSilences(const SilenceOptions& options);
+    // What the busy dialog's Cancel does.
+    void CancelSilenceScan();
+    // From FindSilences until its end has been dealt with.
+    bool isScanningSilences() const;
+    // The busy dialog of the running scan; null when none runs.
+    QProgressDialog* silenceProgress() const { return m_silenceProgress.get(); }
     // `zorvani FILE.cue`: the splitter with the cue's recording and points.
     void OpenCueSheet(const QString& cuePath);
     void OnBrowse();
@@ -213,6 +233,8 @@ private:
     // when the job must not start.
     std::optional<FadeSeconds> CheckedFades();
     std::optional<double> CheckedCrossfade();
+
+    void OnSilenceScanEnded(const QString& path, const SilenceScan& scan);
 
     void OnFileProbed(const ProbedFile& file, bool last);
     void TakeInFile(const ProbedFile& file);
@@ -345,6 +367,14 @@ private:
     int32_t m_cutterPickMs = 0;
     int32_t m_cutterPickCodec = 0;
     bool m_playerButtonsReady = false;
+    // Find silences: what was asked last (shown next time), what the running
+    // scan looks for, and whether its Cancel was pressed.
+    SilenceOptions m_silenceOptions;
+    SilenceOptions m_scanningOptions;
+    bool m_silenceScanCancelled = false;
+    std::unique_ptr<QProgressDialog> m_silenceProgress;
+    // Its thread is stopped and joined before the window's other parts go.
+    std::unique_ptr<SilenceScanner> m_silenceScanner;
     // Last member: its thread is stopped first when the window goes.
     FileLoader m_loader;
 };

@@ -19,6 +19,7 @@
 #include "KelvaroIds.h"
 #include "MessageBox.h"
 #include "SplitPieceJob.h"
+#include "SplitPointsExport.h"
 #include "SplitterView.h"
 #include "TimeCode.h"
 
@@ -29,6 +30,8 @@ namespace {
 constexpr const char* kPointsFilter =
     "Cue sheets and label files|*.cue;*.txt|Cue sheets(*.cue)|*.cue|Label files(*.txt)|*.txt|"
     "All files|*|";
+// The exporter writes a cue sheet for a ".cue" name and a label file otherwise.
+constexpr const char* kExportFilter = "Cue sheets|*.cue|Label files|*.txt|";
 
 // The recording a cue sheet names in its first FILE line, taken from the cue
 // sheet's folder; empty when it names none. The reader checks the rest of
@@ -118,6 +121,8 @@ void CKelvaroDlg::SetUpSplitter() {
     m_splitter->hide();
     connect(m_splitter, &SplitterView::openPointsRequested, this, &CKelvaroDlg::OnOpenPoints);
     connect(m_splitter, &SplitterView::splitRequested, this, &CKelvaroDlg::OnSplit);
+    connect(m_splitter, &SplitterView::exportPointsRequested, this, &CKelvaroDlg::OnExportPoints);
+    connect(m_splitter, &SplitterView::findSilencesRequested, this, &CKelvaroDlg::OnFindSilences);
     // A new file's empty plan is no news.
     connect(m_splitter, &SplitterView::planChanged, this, [this](int pieces) {
         if (pieces > 0) LogEvent(QStringLiteral("split-points pieces=%1").arg(pieces));
@@ -143,6 +148,32 @@ void CKelvaroDlg::OnOpenPoints() {
                                   m_settings.LastFolder(AppSettings::kAddFilesChooser));
     if (!chosen || chosen->isEmpty()) return;
     m_splitter->LoadPointsFile(chosen->first());
+}
+
+void CKelvaroDlg::OnExportPoints() {
+    const SplitPlan plan = m_splitter->CurrentPlan();
+    if (!m_preview.hasFile() || plan.pieces.empty()) {
+        platform::ShowMessageBox(
+            this, QStringLiteral("No split points to export: open a cue sheet or a label file, "
+                                 "split every so long, find silences or add points first."));
+        return;
+    }
+    const QFileInfo recording(m_preview.file());
+    const QString proposed = recording.dir().filePath(recording.completeBaseName() + ".cue");
+    const std::optional<QString> chosen = platform::ChooseSaveFile(
+        this, QString::fromUtf8(kExportFilter), QStringLiteral("Export split points"), proposed);
+    if (!chosen || chosen->isEmpty()) return;
+    const PointsExport written =
+        ExportSplitPoints(plan, recording.filePath().toStdString(), chosen->toStdString());
+    if (!written.ok()) {
+        LogEvent(QStringLiteral("points-export-failed"));
+        platform::ShowMessageBox(this, QStringLiteral("The split points could not be exported.\n") +
+                                           QString::fromStdString(written.error));
+        return;
+    }
+    const QString path = QString::fromStdString(written.path);
+    LogEvent(QStringLiteral("points-exported path=%1").arg(path));
+    platform::ShowMessageBox(this, QStringLiteral("The split points were written to:\n") + path);
 }
 
 void CKelvaroDlg::OpenCueSheet(const QString& cuePath) {

@@ -73,6 +73,11 @@ void SplitterView::BuildControls() {
         QStringLiteral("The point at the selected piece's start goes (Delete in the list)"));
     m_playPieceButton = new QPushButton(QStringLiteral("Play piece"), this);
     m_playPieceButton->setToolTip(QStringLiteral("Play the selected piece"));
+    m_findSilencesButton = new QPushButton(QStringLiteral("Find silences..."), this);
+    m_findSilencesButton->setToolTip(
+        QStringLiteral("Split points in the middle of each silence, or pieces without them"));
+    m_exportButton = new QPushButton(QStringLiteral("Export points..."), this);
+    m_exportButton->setToolTip(QStringLiteral("Save the points as a cue sheet or a label file"));
     m_splitButton = new QPushButton(QStringLiteral("Split"), this);
     m_splitButton->setToolTip(QStringLiteral("Write every checked piece into the output folder"));
 
@@ -101,6 +106,8 @@ void SplitterView::BuildControls() {
     pointCommands->addWidget(m_deletePointButton);
     pointCommands->addWidget(m_playPieceButton);
     pointCommands->addStretch(1);
+    pointCommands->addWidget(m_findSilencesButton);
+    pointCommands->addWidget(m_exportButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +118,9 @@ void SplitterView::BuildControls() {
 
     connect(m_openButton, &QPushButton::clicked, this, &SplitterView::openPointsRequested);
     connect(m_splitButton, &QPushButton::clicked, this, &SplitterView::splitRequested);
+    connect(m_exportButton, &QPushButton::clicked, this, &SplitterView::exportPointsRequested);
+    connect(m_findSilencesButton, &QPushButton::clicked, this,
+            &SplitterView::findSilencesRequested);
     connect(m_everyButton, &QPushButton::clicked, this, [this] { SplitEvery(m_everyBox->text()); });
     connect(m_addPointButton, &QPushButton::clicked, this,
             [this] { AddPoint(m_preview.positionMs()); });
@@ -158,10 +168,24 @@ void SplitterView::ShowFile(const QString& path, int32_t durationMs) {
     m_waveform->SetMarkerMode(0);
     m_waveform->setEnabled(!path.isEmpty());
     m_waveform->SetPos(0);
-    for (QWidget* command :
-         {static_cast<QWidget*>(m_openButton), static_cast<QWidget*>(m_everyButton),
-          static_cast<QWidget*>(m_splitButton)})
-        command->setEnabled(!path.isEmpty());
+    EnableCommands();
+}
+
+void SplitterView::EnableCommands() {
+    const bool hasFile = !m_preview.file().isEmpty();
+    for (QPushButton* command : {m_openButton, m_everyButton, m_splitButton})
+        command->setEnabled(hasFile);
+    m_findSilencesButton->setEnabled(hasFile && !m_scanning);
+    m_exportButton->setEnabled(hasFile && !m_plan.pieces.empty());
+}
+
+void SplitterView::ShowScanning(bool scanning) {
+    m_scanning = scanning;
+    EnableCommands();
+}
+
+void SplitterView::UsePlan(const SplitPlan& plan) {
+    SetPlan(plan);
 }
 
 bool SplitterView::LoadPointsFile(const QString& path) {
@@ -221,6 +245,7 @@ void SplitterView::SetPlan(const SplitPlan& plan, const std::vector<bool>& check
         ShowPieceTimes(index);
     }
     ShowMarkers();
+    EnableCommands();
     emit planChanged(int(m_plan.pieces.size()));
 }
 

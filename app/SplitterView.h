@@ -41,6 +41,10 @@ public:
     bool LoadPointsFile(const QString& path);
     // A point every `text` ("10:00", "90"); false after a message.
     bool SplitEvery(const QString& text);
+    // Replaces the points with `plan` (found silences), every piece checked.
+    void UsePlan(const SplitPlan& plan);
+    // Find silences... is refused while a scan of the file runs.
+    void ShowScanning(bool scanning);
 
     // A point at `ms` splits the piece it falls in (the new piece after it
     // untitled); false when it falls on a point or outside the recording.
@@ -73,6 +77,8 @@ public:
 
 signals:
     void openPointsRequested();
+    void exportPointsRequested();
+    void findSilencesRequested();
     void splitRequested();
     // The plan changed: `pieces` pieces now.
     void planChanged(int pieces);
@@ -83,6 +89,8 @@ private:
     void BuildControls();
     void ConnectPreview();
     void ShowFile(const QString& path, int32_t durationMs);
+    // The commands that need a file, points or no running scan follow them.
+    void EnableCommands();
     // Shows `plan`; `checks` gives each piece's check box (all checked when
     // empty).
     void SetPlan(const SplitPlan& plan, const std::vector<bool>& checks = {});
@@ -107,5 +115,8 @@ private:
     QPushButton* m_addPointButton = nullptr;
     QPushButton* m_deletePointButton = nullptr;
     QPushButton* m_playPieceButton = nullptr;
+    QPushButton* m_findSilencesButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    bool m_scanning = false;
     SplitPlan m_plan;
 };

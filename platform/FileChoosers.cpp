@@ -1,6 +1,7 @@
 #include "FileChoosers.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -13,6 +14,19 @@ OpenFilesHandler& InstalledFilesHandler() {
 FolderHandler& InstalledFolderHandler() {
     static FolderHandler handler;
     return handler;
+}
+
+SaveFileHandler& InstalledSaveHandler() {
+    static SaveFileHandler handler;
+    return handler;
+}
+
+// The first extension of a "Description (*.a *.b)" filter ("a"), empty for "*".
+QString FirstSuffix(const QString& nameFilter) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const QString patterns = nameFilter.mid(open + 1).chopped(nameFilter.endsWith(')') ? 1 : 0);
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return first.startsWith(QStringLiteral("*.")) ? first.mid(2) : QString();
 }
 
 // The next queued answer; cancel when none is left.
@@ -55,6 +69,32 @@ std::optional<QStringList> ChooseOpenFiles(QWidget* owner, const QString& filter
     return paths;
 }
 
+std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& filter, const QString& title,
+                                      const QString& startPath) {
+    if (InstalledSaveHandler()) return InstalledSaveHandler()({owner, filter, title, startPath});
+    QFileDialog chooser(owner, title, startPath, ConvertFilterString(filter));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setOption(QFileDialog::DontConfirmOverwrite);
+    const auto useSuffixOf = [&chooser](const QString& nameFilter) {
+        chooser.setDefaultSuffix(FirstSuffix(nameFilter));
+    };
+    QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser, useSuffixOf);
+    // The proposed name's extension picks the filter shown first.
+    const QString proposed = QFileInfo(startPath).suffix();
+    for (const QString& nameFilter : chooser.nameFilters()) {
+        if (!proposed.isEmpty() &&
+            FirstSuffix(nameFilter).compare(proposed, Qt::CaseInsensitive) == 0) {
+            chooser.selectNameFilter(nameFilter);
+            break;
+        }
+    }
+    useSuffixOf(chooser.selectedNameFilter());
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chooser.selectedFiles().first();
+}
+
 std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title,
                                        const QString& folder) {
     if (InstalledFolderHandler()) return InstalledFolderHandler()({owner, title, folder});
@@ -71,6 +111,10 @@ void SetFolderHandler(FolderHandler handler) {
     InstalledFolderHandler() = std::move(handler);
 }
 
+void SetSaveFileHandler(SaveFileHandler handler) {
+    InstalledSaveHandler() = std::move(handler);
+}
+
 ChooserAnswers::ChooserAnswers() {
     SetOpenFilesHandler([this](const OpenFilesRequest& request) -> std::optional<QStringList> {
         m_fileRequests.push_back(request);
@@ -80,11 +124,16 @@ ChooserAnswers::ChooserAnswers() {
         m_folderRequests.push_back(request);
         return TakeFront(m_folders);
     });
+    SetSaveFileHandler([this](const SaveFileRequest& request) -> std::optional<QString> {
+        m_saveRequests.push_back(request);
+        return TakeFront(m_saves);
+    });
 }
 
 ChooserAnswers::~ChooserAnswers() {
     SetOpenFilesHandler({});
     SetFolderHandler({});
+    SetSaveFileHandler({});
 }
 
 }  // namespace platform

@@ -22,6 +22,14 @@ QString ConvertFilterString(const QString& pipeFilter);
 std::optional<QStringList> ChooseOpenFiles(QWidget* owner, const QString& filter,
                                            const QString& title = {}, const QString& folder = {});
 
+// Save-file chooser, opening on `startPath` (a folder and a proposed name).
+// A name typed without an extension gets the chosen filter's first one. It
+// does not ask before a name that exists: the caller publishes under a free
+// name and never overwrites. Returns the path, or nothing when the user
+// cancels.
+std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& filter, const QString& title,
+                                      const QString& startPath);
+
 // Folder browser, opening in `folder` (the working folder when empty).
 // Returns the chosen folder's path, or nothing when the user cancels.
 std::optional<QString> BrowseForFolder(QWidget* owner, const QString& title,
@@ -35,6 +43,12 @@ struct OpenFilesRequest {
     QString title;
     QString folder;  // where the chooser opens
 };
+struct SaveFileRequest {
+    QWidget* owner = nullptr;
+    QString filter;  // as the caller gave it
+    QString title;
+    QString startPath;  // the folder and name the chooser proposes
+};
 struct FolderRequest {
     QWidget* owner = nullptr;
     QString title;
@@ -42,10 +56,12 @@ struct FolderRequest {
 };
 using OpenFilesHandler = std::function<std::optional<QStringList>(const OpenFilesRequest&)>;
 using FolderHandler = std::function<std::optional<QString>(const FolderRequest&)>;
+using SaveFileHandler = std::function<std::optional<QString>(const SaveFileRequest&)>;
 void SetOpenFilesHandler(OpenFilesHandler handler);
+void SetSaveFileHandler(SaveFileHandler handler);
 void SetFolderHandler(FolderHandler handler);
 
-// Installs both handlers for its lifetime. Each call is recorded and takes the
+// Installs every handler for its lifetime. Each call is recorded and takes the
 // next queued answer; with no answer left it cancels.
 class ChooserAnswers {
 public:
@@ -56,15 +72,19 @@ public:
 
     void QueueFiles(std::optional<QStringList> answer) { m_files.push_back(std::move(answer)); }
     void QueueFolder(std::optional<QString> answer) { m_folders.push_back(std::move(answer)); }
+    void QueueSave(std::optional<QString> answer) { m_saves.push_back(std::move(answer)); }
 
     const std::vector<OpenFilesRequest>& fileRequests() const { return m_fileRequests; }
     const std::vector<FolderRequest>& folderRequests() const { return m_folderRequests; }
+    const std::vector<SaveFileRequest>& saveRequests() const { return m_saveRequests; }
 
 private:
     std::deque<std::optional<QStringList>> m_files;
     std::deque<std::optional<QString>> m_folders;
     std::vector<OpenFilesRequest> m_fileRequests;
     std::vector<FolderRequest> m_folderRequests;
+    std::deque<std::optional<QString>> m_saves;
+    std::vector<SaveFileRequest> m_saveRequests;
 };
 
 }  // namespace platform
