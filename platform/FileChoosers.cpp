@@ -79,7 +79,24 @@ std::optional<QString> ChooseSaveFile(QWidget* owner, const QString& filter, con
     const auto useSuffixOf = [&chooser](const QString& nameFilter) {
         chooser.setDefaultSuffix(FirstSuffix(nameFilter));
     };
-    QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser, useSuffixOf);
+    // Another filter chosen: a name that ends in one of the filters'
+    // extensions takes the new one's, so that the name and the kind agree.
+    QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser,
+                     [&chooser, useSuffixOf](const QString& nameFilter) {
+                         useSuffixOf(nameFilter);
+                         const QString suffix = FirstSuffix(nameFilter);
+                         const QStringList typed = chooser.selectedFiles();
+                         if (suffix.isEmpty() || typed.size() != 1) return;
+                         const QFileInfo name(typed.first());
+                         for (const QString& other : chooser.nameFilters()) {
+                             const QString otherSuffix = FirstSuffix(other);
+                             if (otherSuffix.isEmpty() ||
+                                 name.suffix().compare(otherSuffix, Qt::CaseInsensitive) != 0)
+                                 continue;
+                             chooser.selectFile(name.completeBaseName() + '.' + suffix);
+                             return;
+                         }
+                     });
     // The proposed name's extension picks the filter shown first.
     const QString proposed = QFileInfo(startPath).suffix();
     for (const QString& nameFilter : chooser.nameFilters()) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "DialogTemplate.h"
 #include "FileChoosers.h"
@@ -61,6 +67,59 @@ TEST(FileChoosers, AnswersComeInOrderThenCancel) {
     EXPECT_EQ(answers.fileRequests()[0].filter, "MP3|*.mp3|");
     ASSERT_EQ(answers.folderRequests().size(), 2u);
     EXPECT_EQ(answers.folderRequests()[0].title, "Please select output folder:");
+}
+
+// The real save chooser: it opens on the proposed name under the filter of
+// its extension, a name typed bare gets the chosen filter's extension, and
+// switching the filter switches the extension of a name that has one of
+// the filters' extensions.
+TEST(FileChoosers, TheSaveChooserKeepsTheNameAndTheFilterAgreed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString filter = "Cue sheets|*.cue|Label files|*.txt|";
+    struct Case {
+        const char* proposed;
+        int filterIndex;    // chosen in the dialog; -1 leaves the first shown
+        const char* typed;  // typed over the name; empty keeps it
+        const char* shownFilter;
+        const char* chosen;
+    } const cases[] = {
+        {"live.cue", -1, "", "Cue sheets (*.cue)", "live.cue"},
+        {"live.txt", -1, "", "Label files (*.txt)", "live.txt"},
+        {"live.cue", -1, "points", "Cue sheets (*.cue)", "points.cue"},
+        {"live.cue", 1, "", "Cue sheets (*.cue)", "live.txt"},
+        {"live.cue", 1, "mine", "Cue sheets (*.cue)", "mine.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.proposed) + " -> " + c.chosen);
+        QString shown;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (chooser == nullptr) return;
+            shown = chooser->selectedNameFilter();
+            if (c.filterIndex >= 0) {
+                auto* kinds = chooser->findChild<QComboBox*>("fileTypeCombo");
+                if (kinds == nullptr) return;
+                kinds->setCurrentIndex(c.filterIndex);
+                // Both, as a click on an item gives them.
+                emit kinds->activated(c.filterIndex);
+                emit kinds->textActivated(kinds->currentText());
+            }
+            if (*c.typed != '\0') {
+                auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+                if (name == nullptr) return;
+                name->setText(QString::fromUtf8(c.typed));
+            }
+            answered = true;
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        const std::optional<QString> chosen =
+            ChooseSaveFile(nullptr, filter, "Export", dir.filePath(QString::fromUtf8(c.proposed)));
+        ASSERT_TRUE(answered) << "no save chooser of widgets was shown";
+        EXPECT_EQ(shown, QString::fromUtf8(c.shownFilter));
+        EXPECT_EQ(chosen, dir.filePath(QString::fromUtf8(c.chosen)));
+    }
 }
 
 TEST(ShellOpen, FoldersBecomeFileUrlsAndAddressesStayAsTheyAre) {
