@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QProgressDialog>
 #include <QTabBar>
 #include <algorithm>
 
@@ -31,7 +30,7 @@
 #include "OutputChoiceBox.h"
 #include "OutputSettings.h"
 #include "Resources.h"
-#include "SilenceScanner.h"
+#include "SilenceSearchCommand.h"
 #include "SplitterView.h"
 #include "TimeCode.h"
 #include "ToolTips.h"

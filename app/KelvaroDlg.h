@@ -18,7 +18,6 @@
 #include "MediaRecord.h"
 #include "OutputSettings.h"
 #include "PreviewController.h"
-#include "SilenceDialog.h"
 #include "WaveformCache.h"
 #include "WindowDrag.h"
 
@@ -37,9 +36,7 @@ class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QProgressDialog;
-class SilenceScanner;
-struct SilenceScan;
+class SilenceSearchCommand;
 class QTabBar;
 class QTreeWidgetItem;
 class SplitterView;
@@ -108,18 +105,8 @@ public:
     // file, named in a save chooser.
     void OnExportPoints();
     // The splitter's "Find silences...": asks for the threshold and length,
-    // then scans the file on a thread of its own (see FindSilences).
+    // then scans the file on a thread of its own.
     void OnFindSilences();
-    // Starts the scan with `options` under a busy dialog whose Cancel ends it
-    // and keeps the points; when it ends, the points it found replace the
-    // splitter's. False without a file or while a scan runs.
-    bool FindSilences(const SilenceOptions& options);
-    // What the busy dialog's Cancel does.
-    void CancelSilenceScan();
-    // From FindSilences until its end has been dealt with.
-    bool isScanningSilences() const;
-    // The busy dialog of the running scan; null when none runs.
-    QProgressDialog* silenceProgress() const { return m_silenceProgress.get(); }
     // `zorvani FILE.cue`: the splitter with the cue's recording and points.
     void OpenCueSheet(const QString& cuePath);
     void OnBrowse();
@@ -171,6 +158,7 @@ public:
     const FadeSeconds& cutterFades() const { return m_fades; }
     double crossfadeSeconds() const { return m_crossfadeSeconds; }
     SplitterView& splitter() const { return *m_splitter; }
+    SilenceSearchCommand& silenceSearch() const { return *m_silenceSearch; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -233,8 +221,6 @@ private:
     // when the job must not start.
     std::optional<FadeSeconds> CheckedFades();
     std::optional<double> CheckedCrossfade();
-
-    void OnSilenceScanEnded(const QString& path, const SilenceScan& scan);
 
     void OnFileProbed(const ProbedFile& file, bool last);
     void TakeInFile(const ProbedFile& file);
@@ -367,14 +353,9 @@ private:
     int32_t m_cutterPickMs = 0;
     int32_t m_cutterPickCodec = 0;
     bool m_playerButtonsReady = false;
-    // Find silences: what was asked last (shown next time), what the running
-    // scan looks for, and whether its Cancel was pressed.
-    SilenceOptions m_silenceOptions;
-    SilenceOptions m_scanningOptions;
-    bool m_silenceScanCancelled = false;
-    std::unique_ptr<QProgressDialog> m_silenceProgress;
-    // Its thread is stopped and joined before the window's other parts go.
-    std::unique_ptr<SilenceScanner> m_silenceScanner;
+    // The splitter's Find silences; its thread is stopped and joined before
+    // the window's other parts go.
+    std::unique_ptr<SilenceSearchCommand> m_silenceSearch;
     // Last member: its thread is stopped first when the window goes.
     FileLoader m_loader;
 };

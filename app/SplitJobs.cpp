@@ -18,6 +18,7 @@
 #include "KelvaroDlg.h"
 #include "KelvaroIds.h"
 #include "MessageBox.h"
+#include "SilenceSearchCommand.h"
 #include "SplitPieceJob.h"
 #include "SplitPointsExport.h"
 #include "SplitterView.h"
@@ -122,7 +123,9 @@ void CKelvaroDlg::SetUpSplitter() {
     connect(m_splitter, &SplitterView::openPointsRequested, this, &CKelvaroDlg::OnOpenPoints);
     connect(m_splitter, &SplitterView::splitRequested, this, &CKelvaroDlg::OnSplit);
     connect(m_splitter, &SplitterView::exportPointsRequested, this, &CKelvaroDlg::OnExportPoints);
+    m_silenceSearch = std::make_unique<SilenceSearchCommand>(*this, *m_splitter, m_preview);
     connect(m_splitter, &SplitterView::findSilencesRequested, this, &CKelvaroDlg::OnFindSilences);
+    connect(m_silenceSearch.get(), &SilenceSearchCommand::happened, this, &CKelvaroDlg::LogEvent);
     // A new file's empty plan is no news.
     connect(m_splitter, &SplitterView::planChanged, this, [this](int pieces) {
         if (pieces > 0) LogEvent(QStringLiteral("split-points pieces=%1").arg(pieces));
@@ -174,6 +177,10 @@ void CKelvaroDlg::OnExportPoints() {
     const QString path = QString::fromStdString(written.path);
     LogEvent(QStringLiteral("points-exported path=%1").arg(path));
     platform::ShowMessageBox(this, QStringLiteral("The split points were written to:\n") + path);
+}
+
+void CKelvaroDlg::OnFindSilences() {
+    m_silenceSearch->Run();
 }
 
 void CKelvaroDlg::OpenCueSheet(const QString& cuePath) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "SilenceDialog.h"
+#include "SilenceSearchCommand.h"
 #include "SplitterView.h"
 #include "WindowTestSupport.h"
 
@@ -54,6 +55,7 @@ bool MakeRecording(const std::string& path, const std::vector<Stretch>& stretche
 class SplitterPointsTest : public WindowTest {
 protected:
     SplitterView& Splitter() { return m_dlg->splitter(); }
+    SilenceSearchCommand& Search() { return m_dlg->silenceSearch(); }
     // The splitter's button that reads `text`.
     QPushButton* Button(const QString& text) {
         for (QPushButton* button : Splitter().findChildren<QPushButton*>())
@@ -96,7 +98,7 @@ protected:
         });
         m_dlg->OnFindSilences();
         ASSERT_TRUE(answered) << "no Find silences dialog was shown";
-        ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isScanningSilences(); }, kScanLimitMs))
+        ASSERT_TRUE(WaitUntil([this] { return !Search().isRunning(); }, kScanLimitMs))
             << "the scan did not end";
     }
 
@@ -263,20 +265,20 @@ TEST_F(SplitterPointsTest, CancelKeepsThePoints) {
     ASSERT_TRUE(Splitter().SplitEvery(QStringLiteral("10")));
     const std::vector<Piece> before = Pieces();
 
-    ASSERT_TRUE(m_dlg->FindSilences(SilenceOptions{}));
-    EXPECT_TRUE(m_dlg->isScanningSilences());
-    QProgressDialog* busy = m_dlg->silenceProgress();
+    ASSERT_TRUE(Search().Start(SilenceOptions{}));
+    EXPECT_TRUE(Search().isRunning());
+    QProgressDialog* busy = Search().progress();
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->isVisible());
-    EXPECT_FALSE(m_dlg->FindSilences(SilenceOptions{})) << "a second scan started";
+    EXPECT_FALSE(Search().Start(SilenceOptions{})) << "a second scan started";
     QPushButton* findButton = Button(QStringLiteral("Find silences..."));
     ASSERT_NE(findButton, nullptr);
     EXPECT_FALSE(findButton->isEnabled());
     QPushButton* cancel = busy->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isScanningSilences(); }, kScanLimitMs));
-    EXPECT_EQ(m_dlg->silenceProgress(), nullptr);
+    ASSERT_TRUE(WaitUntil([this] { return !Search().isRunning(); }, kScanLimitMs));
+    EXPECT_EQ(Search().progress(), nullptr);
     EXPECT_TRUE(findButton->isEnabled());
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join('\n').toStdString();
     const std::vector<Piece> after = Pieces();
@@ -284,8 +286,8 @@ TEST_F(SplitterPointsTest, CancelKeepsThePoints) {
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].start, before[i].start);
 
     // A scan after the cancelled one runs to its end.
-    ASSERT_TRUE(m_dlg->FindSilences(SilenceOptions{}));
-    ASSERT_TRUE(WaitUntil([this] { return !m_dlg->isScanningSilences(); }, kScanLimitMs));
+    ASSERT_TRUE(Search().Start(SilenceOptions{}));
+    ASSERT_TRUE(WaitUntil([this] { return !Search().isRunning(); }, kScanLimitMs));
     ASSERT_EQ(Pieces().size(), 2u) << MessageTexts().join('\n').toStdString();
     EXPECT_NEAR(Pieces()[1].start, 21.5, 0.010);
 }
