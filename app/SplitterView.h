@@ -18,10 +18,11 @@ class QTreeWidget;
 class WaveformCache;
 
 // The splitter tab's own controls: the loaded file's waveform, the buttons
-// that make split points (a cue sheet or label file, a fixed length) and the
-// pieces between them, each with a check box and an editable title. It holds
-// the plan; the window runs the split (its jobs and progress dialog) from
-// what CheckedPieces gives. The file and its playback are the cutter's: the
+// that make split points (a cue sheet or label file, a fixed length, the
+// silences the window finds) or export them, and the pieces between them,
+// each with a check box and an editable title. It holds the plan; the window
+// runs the split (its jobs and progress dialog) from what CheckedPieces
+// gives. The file and its playback are the cutter's: the
 // preview controller is shared, so a file added on either tab is on both.
 class SplitterView : public QWidget {
     Q_OBJECT
