@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -29,7 +27,6 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
-#include "CopyOutputFile.h"
 #include "CueSheet.h"
 #include "LabelFile.h"
 #include "PrintPath.h"
