@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2086 # option lists are split on spaces on purpose (see set -f)
 # Times zorvani-cli against the ffmpeg command line doing the same re-encode.
 #
 #   bench/run.sh BUILD_DIR [RUNS]
@@ -183,7 +184,8 @@ bench_lossless() {
     local sides=(lossless reencode ffmpegcopy mp3splt)
     local side
     for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
-    local zargs="cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E)"
+    local zargs
+    zargs="cut $INPUTS/ten320.mp3 --start $(timecode $S) --end $(timecode $E)"
     echo "case $name: $RUNS runs each, interleaved" >&2
     local r i
     for ((r = 0; r < RUNS; r++)); do
@@ -191,9 +193,7 @@ bench_lossless() {
             side="${sides[$(((r + i) % 4))]}"
             local out="$WORK/out/$name/$side"
             case "$side" in
-            # shellcheck disable=SC2086
             lossless) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" ;;
-            # shellcheck disable=SC2086
             reencode) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" --reencode ;;
             ffmpegcopy) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
                 -loglevel error -y -i "$INPUTS/ten320.mp3" -ss "$S" -to "$E" -c copy \
@@ -245,12 +245,13 @@ for n in 1 2 3; do
     fi
 done
 printf "file '%s'\n" "$INPUTS/five1.mp3" "$INPUTS/five2.mp3" "$INPUTS/five3.mp3" >"$INPUTS/five.txt"
-bench_join_lossless() {
-    local name=join-mp3-lossless
+bench_join_lossless() {  # bench_join_lossless NAME LIST_FILE TABLE FILE...
+    local name="$1" list="$2" table="$3"
+    shift 3
+    local files="$*"
     local sides=(lossless reencode concatcopy)
     local side
     for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
-    local files="$INPUTS/five1.mp3 $INPUTS/five2.mp3 $INPUTS/five3.mp3"
     echo "case $name: $RUNS runs each, interleaved" >&2
     local r i
     for ((r = 0; r < RUNS; r++)); do
@@ -258,12 +259,10 @@ bench_join_lossless() {
             side="${sides[$(((r + i) % 3))]}"
             local out="$WORK/out/$name/$side"
             case "$side" in
-            # shellcheck disable=SC2086
             lossless) run_timed "$name.$side" "$out" -- "$CLI" join $files --out "$out" ;;
-            # shellcheck disable=SC2086
             reencode) run_timed "$name.$side" "$out" -- "$CLI" join $files --out "$out" --reencode ;;
             concatcopy) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
-                -loglevel error -y -f concat -safe 0 -i "$INPUTS/five.txt" -c copy "$out/five.mp3" ;;
+                -loglevel error -y -f concat -safe 0 -i "$list" -c copy "$out/joined.mp3" ;;
             esac
         done
     done
@@ -278,13 +277,26 @@ bench_join_lossless() {
     fc=$(awk '{print $3}' "$RESULTS/$name.concatcopy" | median)
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > 0 ? a / b : 0)}'; }
     printf '| wall | %.3f s | %.2f s | %.3f s | %.1f | %.2f |\n' \
-        "$lt" "$rt" "$ft" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" >"$RESULTS/join-table"
+        "$lt" "$rt" "$ft" "$(ratio "$rt" "$lt")" "$(ratio "$lt" "$ft")" >"$RESULTS/$table"
     printf '| CPU | %.2f s | %.2f s | %.2f s | %.1f | %.2f |\n' \
-        "$lc" "$rc" "$fc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" >>"$RESULTS/join-table"
-    echo "$(grep -h '^frames copied\|^lossless' "$RESULTS/$name.lossless.out" | head -1)" \
-        >"$RESULTS/join-way"
+        "$lc" "$rc" "$fc" "$(ratio "$rc" "$lc")" "$(ratio "$lc" "$fc")" >>"$RESULTS/$table"
+    grep -h '^frames copied\|^lossless' "$RESULTS/$name.lossless.out" | head -1 \
+        >"$RESULTS/$table-way"
 }
-bench_join_lossless
+bench_join_lossless join-mp3-lossless "$INPUTS/five.txt" join-table \
+    "$INPUTS/five1.mp3" "$INPUTS/five2.mp3" "$INPUTS/five3.mp3"
+
+# Pieces of one recording (the 10-minute 320 kbps MP3 split losslessly in
+# three), whose frames line up with each other: copied but for the seams.
+if [[ ! -s "$INPUTS/pieces/ten320-03.mp3" ]]; then
+    rm -rf "$INPUTS/pieces"
+    "$CLI" split "$INPUTS/ten320.mp3" --every "$(timecode $((LEN / 3)))" \
+        --out "$INPUTS/pieces" >/dev/null
+fi
+printf "file '%s'\n" "$INPUTS/pieces/ten320-01.mp3" "$INPUTS/pieces/ten320-02.mp3" \
+    "$INPUTS/pieces/ten320-03.mp3" >"$INPUTS/pieces.txt"
+bench_join_lossless join-mp3-pieces "$INPUTS/pieces.txt" pieces-table \
+    "$INPUTS/pieces/ten320-01.mp3" "$INPUTS/pieces/ten320-02.mp3" "$INPUTS/pieces/ten320-03.mp3"
 
 # A faded cut: the whole 10-minute 320 kbps MP3 with 2 s fades at both ends,
 # made by copying frames (only those under the fades encoded), against the
@@ -296,7 +308,8 @@ bench_fades() {
     local side
     for side in "${sides[@]}"; do rm -f "$RESULTS/$name.$side"; done
     local fs=0 fe=$LEN
-    local zargs="cut $INPUTS/ten320.mp3 --start $(timecode $fs) --end $(timecode $fe)"
+    local zargs
+    zargs="cut $INPUTS/ten320.mp3 --start $(timecode $fs) --end $(timecode $fe)"
     zargs="$zargs --fade-in 2 --fade-out 2"
     echo "case $name: $RUNS runs each, interleaved" >&2
     local r i
@@ -305,9 +318,7 @@ bench_fades() {
             side="${sides[$(((r + i) % 3))]}"
             local out="$WORK/out/$name/$side"
             case "$side" in
-            # shellcheck disable=SC2086
             copied) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" ;;
-            # shellcheck disable=SC2086
             reencode) run_timed "$name.$side" "$out" -- "$CLI" $zargs --out "$out" --reencode ;;
             ffmpegfade) run_timed "$name.$side" "$out" -- ffmpeg -nostdin -hide_banner \
                 -loglevel error -y -ss "$fs" -to "$fe" -i "$INPUTS/ten320.mp3" \
@@ -397,11 +408,18 @@ echo "|---|---|---|---|---|---|---|---|"
 cat "$RESULTS/lossless-table"
 echo
 echo "Lossless join of three separately encoded $((JL / 60))-minute 192 kbps MP3s: zorvani-cli copying"
-echo "frames ($(cat "$RESULTS/join-way")), zorvani-cli --reencode, ffmpeg -f concat -c copy."
+echo "frames ($(cat "$RESULTS/join-table-way")), zorvani-cli --reencode, ffmpeg -f concat -c copy."
 echo
 echo "| median | lossless | --reencode | ffmpeg concat copy | speed-up over re-encoding | lossless / concat copy |"
 echo "|---|---|---|---|---|---|"
 cat "$RESULTS/join-table"
+echo
+echo "Lossless join of three pieces of ten320.mp3 (split losslessly at thirds): zorvani-cli copying"
+echo "frames ($(cat "$RESULTS/pieces-table-way")), zorvani-cli --reencode, ffmpeg -f concat -c copy."
+echo
+echo "| median | lossless | --reencode | ffmpeg concat copy | speed-up over re-encoding | lossless / concat copy |"
+echo "|---|---|---|---|---|---|"
+cat "$RESULTS/pieces-table"
 echo
 echo "Cut of all $((LEN / 60)) minutes of ten320.mp3 with 2 s fades in and out: zorvani-cli copying"
 echo "frames ($(cat "$RESULTS/fade-way")), zorvani-cli --reencode, ffmpeg afade re-encoding at 320k."

@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -29,9 +27,9 @@
 #include "AVConvert.h"
 #include "CliJob.h"
 #include "CommandRegistry.h"
-#include "CopyOutputFile.h"
 #include "CueSheet.h"
 #include "LabelFile.h"
+#include "PathProblems.h"
 #include "PrintPath.h"
 #include "SilenceFinder.h"
 #include "SplitPieceJob.h"
@@ -207,6 +205,12 @@ int RunSplit(const std::vector<std::string>& args) {
     const std::optional<SplitPlan> plan = MakePlan(options, lengthSeconds);
     if (!plan) return 1;
     if (!options.exportPath.empty()) return ExportPlan(options, *plan);
+    // Said once, not once per piece.
+    if (const std::string problem = OutputFolderProblem(options.folder, options.folder);
+        !problem.empty()) {
+        std::fprintf(stderr, "%s\n", cli::PrintablePath(problem).c_str());
+        return 1;
+    }
 
     const size_t total = plan->pieces.size();
     size_t written = 0, failed = 0;

@@ -23,6 +23,7 @@ constexpr size_t kBlockBytes = size_t(1) << 20;
 }
 
 bool CopyOutputFile::WriteThrough(uint64_t offset, const uint8_t* data, size_t size) {
+    const uint64_t begin = offset;
     while (size > 0) {
         const ssize_t written = pwrite(m_file.descriptor(), data, size, off_t(offset));
         if (written < 0 && errno == EINTR) continue;
@@ -31,17 +32,21 @@ bool CopyOutputFile::WriteThrough(uint64_t offset, const uint8_t* data, size_t s
         size -= size_t(written);
         offset += uint64_t(written);
     }
+    StartWriteBack(begin, offset - begin);
     return true;
+}
+
+void CopyOutputFile::StartWriteBack(uint64_t offset, uint64_t size) {
+    // The device starts on each block now, while the rest is copied, so that
+    // the flush publishing ends with waits only for the last ones.
+    if (size > 0)
+        sync_file_range(m_file.descriptor(), off_t(offset), off_t(size), SYNC_FILE_RANGE_WRITE);
 }
 
 bool CopyOutputFile::Flush() {
     if (m_file.descriptor() < 0 || failed()) return false;
     if (m_pending.empty()) return true;
     if (!WriteThrough(m_flushed, m_pending.data(), m_pending.size())) return false;
-    // The device starts on each block now, while the rest is copied, so that
-    // the flush publishing ends with waits only for the last ones.
-    sync_file_range(m_file.descriptor(), off_t(m_flushed), off_t(m_pending.size()),
-                    SYNC_FILE_RANGE_WRITE);
     m_flushed += m_pending.size();
     m_pending.clear();
     return true;
@@ -92,9 +97,7 @@ uint64_t CopyOutputFile::CopyFrom(int source, uint64_t offset, uint64_t size) {
         m_flushed += uint64_t(got);
         m_size += uint64_t(got);
     }
-    if (m_flushed > begin)
-        sync_file_range(m_file.descriptor(), off_t(begin), off_t(m_flushed - begin),
-                        SYNC_FILE_RANGE_WRITE);
+    StartWriteBack(begin, m_flushed - begin);
     return copied;
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     bool Fail(const std::string& path, const std::string& cause);
     bool WriteThrough(uint64_t offset, const uint8_t* data, size_t size);
+    void StartWriteBack(uint64_t offset, uint64_t size);
 
     PublishedOutput m_file;
     std::string m_requested;

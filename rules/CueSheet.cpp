@@ -135,6 +135,15 @@ std::string Quoted(const std::string& value) {
 
 }  // namespace
 
+std::string CueSheetRecording(const std::string& text, const std::string& cuePath) {
+    for (const std::string& raw : TextLines(text)) {
+        const CueLine line = SplitLine(raw);
+        if (line.command != "FILE" || !line.problem.empty() || line.values.empty()) continue;
+        return (fs::path(cuePath).parent_path() / fs::path(line.values[0])).string();
+    }
+    return {};
+}
+
 PlanReading ReadCueSheet(const std::string& text, const CueContext& context) {
     PlanReading reading;
     SplitPlan& plan = reading.plan;

@@ -25,6 +25,11 @@ struct CueContext {
 // the recording, or a FILE that names another file than the recording.
 PlanReading ReadCueSheet(const std::string& text, const CueContext& context);
 
+// The recording a cue sheet's text names in its first FILE line, taken from
+// the cue sheet's folder (`cuePath`'s); empty when it names none. Opening a
+// cue sheet starts from it; ReadCueSheet then checks the rest against it.
+std::string CueSheetRecording(const std::string& text, const std::string& cuePath);
+
 // A cue sheet of `plan` for the file named `fileName` (as its FILE line
 // gives it, relative to the cue sheet's folder). Times are rounded to the
 // nearest 1/75 s.

@@ -415,6 +415,13 @@ TEST(SplitRefusals, BadPointsWriteNothing) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_TRUE(FilesIn(dir.file("out")).empty()) << run.output;
     }
+    // A missing output folder is said once, before any piece is begun.
+    const SplitRun run = Split({source, "--every", "0:05", "--out", dir.file("nowhere")});
+    EXPECT_EQ(run.exit, 1) << run.output;
+    const std::string said = "the output folder " + dir.file("nowhere") + " does not exist";
+    EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said), run.output.rfind(said)) << run.output;
+    EXPECT_EQ(run.output.find("piece 1/"), std::string::npos) << run.output;
 }
 
 // Ctrl-C while the second piece is under way: the first stays as written,

@@ -106,6 +106,13 @@ TEST(CueSheet, FileIsTheSameFileThroughAnotherPath) {
     const std::string text = "FILE \"../live.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
     EXPECT_TRUE(ReadCueSheet(text, {dir.file("cues/live.cue"), dir.file("live.wav"), 10}).ok());
     EXPECT_FALSE(ReadCueSheet(text, {dir.file("live.cue"), dir.file("live.wav"), 10}).ok());
+    // Opening the cue sheet finds the same recording from its folder, past
+    // a byte-order mark, comments and an unquoted name.
+    EXPECT_EQ(std::filesystem::path(CueSheetRecording(text, dir.file("cues/live.cue"))),
+              dir.path() / "cues" / ".." / "live.wav");
+    EXPECT_EQ(CueSheetRecording("\xEF\xBB\xBFREM x\r\nFILE live.mp3 MP3\r\n", "/a/b.cue"),
+              "/a/live.mp3");
+    EXPECT_EQ(CueSheetRecording("TITLE \"No file\"\n", "/a/b.cue"), "");
 }
 
 TEST(LabelFile, ReadsRangesAndPoints) {
