@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <utility>
 
 #include "AVConvert.h"
 #include "CBitmapSlider.h"
 #include "CCheckListCtrl.h"
+#include "CueSheet.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "FileChoosers.h"
@@ -34,24 +34,16 @@ constexpr const char* kPointsFilter =
 // The exporter writes a cue sheet for a ".cue" name and a label file otherwise.
 constexpr const char* kExportFilter = "Cue sheets|*.cue|Label files|*.txt|";
 
-// The recording a cue sheet names in its first FILE line, taken from the cue
-// sheet's folder; empty when it names none. The reader checks the rest of
-// the sheet against it once it is loaded.
+// The recording a cue sheet names in its first FILE line (see
+// CueSheetRecording); empty when it names none or cannot be read. The reader
+// checks the rest of the sheet against it once it is loaded.
 QString CueRecording(const QString& cuePath) {
+    // A cue sheet is a few kilobytes; a FILE line comes first in any real one.
+    constexpr qint64 kReadBytes = 1 << 20;
     QFile file(cuePath);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    static const QRegularExpression kFileLine(
-        QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))(?:\\s+\\S+)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
-        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        const QRegularExpressionMatch match = kFileLine.match(line);
-        if (!match.hasMatch()) continue;
-        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        return QFileInfo(QFileInfo(cuePath).absoluteDir(), name).filePath();
-    }
-    return {};
+    const std::string text = file.read(kReadBytes).toStdString();
+    return QString::fromStdString(CueSheetRecording(text, cuePath.toStdString()));
 }
 
 // What the pieces of one split came to, told in its end message.
