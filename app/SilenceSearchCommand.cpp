@@ -7,7 +7,6 @@
 #include <QProgressDialog>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "MessageBox.h"
 #include "PreviewController.h"
@@ -120,11 +119,7 @@ void SilenceSearchCommand::OnScanEnded(const QString& path, const SilenceScan& s
                                QString::number(options.search.thresholdDb, 'g', 6), name));
         return;
     }
-    std::vector<std::pair<double, double>> silences;
-    for (const SilenceScan::Silence& silence : scan.silences)
-        silences.emplace_back(scan.Seconds(silence.start), scan.Seconds(silence.end));
-    const PlanReading reading =
-        PlanFromSilences(silences, scan.Seconds(scan.totalSamples), options.leaveOut);
+    const PlanReading reading = PlanFromScan(scan, options.leaveOut);
     if (!reading.ok()) {
         emit happened(QStringLiteral("silences-failed"));
         platform::ShowMessageBox(&m_owner,

@@ -170,10 +170,7 @@ std::optional<SplitPlan> MakePlan(const SplitOptions& options, double lengthSeco
             std::fprintf(stderr, "%s\n", cli::PrintablePath(scan.error).c_str());
             return std::nullopt;
         }
-        std::vector<std::pair<double, double>> silences;
-        for (const auto& silence : scan.silences)
-            silences.emplace_back(scan.Seconds(silence.start), scan.Seconds(silence.end));
-        reading = PlanFromSilences(silences, scan.Seconds(scan.totalSamples), options.leaveOut);
+        reading = PlanFromScan(scan, options.leaveOut);
     }
     if (!reading.ok()) {
         std::fprintf(stderr, "%s\n", cli::PrintablePath(reading.error).c_str());

@@ -133,3 +133,10 @@ SilenceScan FindSilences(const std::string& path, const SilenceSearch& search,
     runs.Close(scan.totalSamples);
     return scan;
 }
+
+PlanReading PlanFromScan(const SilenceScan& scan, bool leaveOut) {
+    std::vector<std::pair<double, double>> silences;
+    for (const SilenceScan::Silence& silence : scan.silences)
+        silences.emplace_back(scan.Seconds(silence.start), scan.Seconds(silence.end));
+    return PlanFromSilences(silences, scan.Seconds(scan.totalSamples), leaveOut);
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SplitPlan.h"
+
 // Finds the quiet stretches of a recording in one decoding pass, for
 // splitting it where the sound stops: a sample is quiet when every channel
 // stays below the threshold, and a silence is a run of quiet samples at least
@@ -35,3 +37,7 @@ struct SilenceScan {
 // with the error "stopped".
 SilenceScan FindSilences(const std::string& path, const SilenceSearch& search,
                          const std::atomic<bool>* stop = nullptr);
+
+// The split plan of a finished scan (see PlanFromSilences): a point in the
+// middle of each silence, or with `leaveOut` the sound between them.
+PlanReading PlanFromScan(const SilenceScan& scan, bool leaveOut);

@@ -29,33 +29,8 @@ int64_t Sample(double seconds) {
     return std::llround(seconds * kRate);
 }
 
-// ffmpeg's filter graph of tones and silences one after the other: a
-// positive frequency is a tone, 0 a silence, each `seconds` long.
-struct Stretch {
-    double frequency;
-    double seconds;
-};
-
-bool MakeRecording(const std::string& path, const std::vector<Stretch>& stretches,
-                   const std::vector<std::string>& outputArgs) {
-    std::vector<std::string> args;
-    std::string graph;
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        const Stretch& s = stretches[i];
-        args.insert(args.end(),
-                    {"-f", "lavfi", "-i",
-                     s.frequency > 0 ? "sine=f=" + std::to_string(s.frequency) +
-                                           ":r=44100:d=" + std::to_string(s.seconds)
-                                     : "anullsrc=r=44100:cl=mono:d=" + std::to_string(s.seconds)});
-        graph.append(1, '[').append(std::to_string(i)).append(1, ']');
-    }
-    graph += "concat=n=" + std::to_string(stretches.size()) +
-             ":v=0:a=1,aformat=channel_layouts=stereo,volume=0.5";
-    args.insert(args.end(), {"-filter_complex", graph});
-    args.insert(args.end(), outputArgs.begin(), outputArgs.end());
-    args.push_back(path);
-    return testsupport::RunFfmpeg(args);
-}
+using testsupport::MakeRecording;
+using testsupport::Stretch;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -41,6 +41,16 @@ struct ToneSpec {
 };
 bool MakeTone(const std::string& path, const ToneSpec& spec);
 
+// Tones and silences one after the other, 44100 Hz stereo: a positive
+// frequency is a tone, 0 a silence (digital zero), each `seconds` long.
+// `outputArgs` go right before the output path (codec, bit rate).
+struct Stretch {
+    double frequency;
+    double seconds;
+};
+bool MakeRecording(const std::string& path, const std::vector<Stretch>& stretches,
+                   const std::vector<std::string>& outputArgs = {});
+
 // A Matroska file of `seconds` with two audio tracks: the main one, stereo
 // 440 Hz and marked as the default, then a mono 880 Hz commentary track.
 bool MakeMainAndCommentary(const std::string& path, double seconds = 1.0);

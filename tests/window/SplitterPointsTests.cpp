@@ -27,30 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Tones and silences one after the other: a positive frequency is a tone, 0
-// a silence (digital zero), each `seconds` long.
-struct Stretch {
-    double frequency;
-    double seconds;
-};
-
-bool MakeRecording(const std::string& path, const std::vector<Stretch>& stretches) {
-    std::vector<std::string> args;
-    std::string graph;
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        const Stretch& s = stretches[i];
-        args.insert(args.end(),
-                    {"-f", "lavfi", "-i",
-                     s.frequency > 0 ? "sine=f=" + std::to_string(s.frequency) +
-                                           ":r=44100:d=" + std::to_string(s.seconds)
-                                     : "anullsrc=r=44100:cl=mono:d=" + std::to_string(s.seconds)});
-        graph.append(1, '[').append(std::to_string(i)).append(1, ']');
-    }
-    graph += "concat=n=" + std::to_string(stretches.size()) +
-             ":v=0:a=1,aformat=channel_layouts=stereo,volume=0.5";
-    args.insert(args.end(), {"-filter_complex", graph, path});
-    return testsupport::RunFfmpeg(args);
-}
+using testsupport::MakeRecording;
+using testsupport::Stretch;
 
 class SplitterPointsTest : public WindowTest {
 protected:
